@@ -1,0 +1,19 @@
+#include "platform/Application.h"
+#include "src/MainU.h"
+#include "src/QREPU.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication qt(argc, argv);
+    Application application;
+    application.initialize();
+    application.setTitle(QStringLiteral("Plicora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/Plicora.bmp")));
+
+    TMainFM mainForm;
+    TQRFM reportForm;
+    return application.run();
+}

@@ -1,0 +1,118 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/Application.h"
+#include "platform/core/Paths.h"
+#include "src/MainU.h"
+#include "src/QREPU.h"
+
+#include <QFile>
+
+void ScriptedDialogs::message(const QString& text)
+{
+    shown.push_back({ShownBox::Message, text, {}});
+}
+
+void ScriptedDialogs::errorBox(const QString& text)
+{
+    shown.push_back({ShownBox::ErrorBox, text, {}});
+}
+
+ModalResult ScriptedDialogs::messageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons)
+{
+    shown.push_back({type == MsgDlgType::Error ? ShownBox::Error : ShownBox::Confirm, text, {}});
+    if (buttons == MsgDlgButtons::Ok)
+        return ModalResult::Ok;
+    if (answers.empty())
+        return ModalResult::Cancel;
+    const ModalResult answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::openPicture(const OpenPictureOptions& options)
+{
+    shown.push_back({ShownBox::OpenPicture, QString(), options});
+    if (pictures.empty())
+        return std::nullopt;
+    const QString chosen = pictures.front();
+    pictures.pop_front();
+    if (chosen.isNull())
+        return std::nullopt;
+    return std::make_optional(chosen);
+}
+
+QStringList ScriptedDialogs::texts() const
+{
+    QStringList out;
+    for (const ShownBox& box : shown)
+        out << box.text;
+    return out;
+}
+
+DialogScript::DialogScript() : dialogs_(new ScriptedDialogs)
+{
+    previous_ = setDialogPresenter(std::unique_ptr<DialogPresenter>(dialogs_));
+}
+
+DialogScript::~DialogScript()
+{
+    setDialogPresenter(std::move(previous_));
+}
+
+ProgramRun::ProgramRun() : previousDir_(QDir::currentPath())
+{
+    QDir(root_.path()).mkpath(QStringLiteral("work"));
+    QDir(root_.path()).mkpath(QStringLiteral("program"));
+    QDir::setCurrent(workDir());
+    setProgramDirectoryForTesting(programDir());
+}
+
+ProgramRun::~ProgramRun()
+{
+    report_.reset();
+    main_.reset();
+    QDir::setCurrent(previousDir_);
+    setProgramDirectoryForTesting(QString());
+}
+
+void ProgramRun::writeFile(const QString& path, const QByteArray& bytes) const
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray ProgramRun::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void ProgramRun::start()
+{
+    main_ = std::make_unique<TMainFM>();
+    report_ = std::make_unique<TQRFM>();
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    settle();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+int runTests(int argc, char** argv, QObject* tests)
+{
+    QApplication qt(argc, argv);
+    Application application;
+    application.initialize();
+    application.setTitle(QStringLiteral("Plicora"));
+    return QTest::qExec(tests, argc, argv);
+}
