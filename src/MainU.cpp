@@ -94,6 +94,7 @@ void TMainFM::FormCreate(QObject*)
 void TMainFM::FormActivate(QObject*)
 {
     ui->INTEST1->setFocus();
+    LeggiAllineamento();
 }
 
 void TMainFM::FormClose(QObject*, TCloseAction&)
