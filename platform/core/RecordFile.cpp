@@ -157,9 +157,10 @@ std::int64_t RecordFile::readBlock(std::int64_t first, std::int64_t count, void*
         const ssize_t got = ::pread(fd_, out + done, wanted - done, first * size + done);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        // The whole records before a failing one are read; the next call meets the failure.
+        if (got < 0 && done < size)
             raiseErrno(errno, Stage::Using);
-        if (got == 0)
+        if (got <= 0)
             break;
         done += got;
     }
