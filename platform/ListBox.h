@@ -44,6 +44,18 @@ class ListLines : public QAbstractListModel {
     int updating_ = 0;
 };
 
+// Lines appended while it lives reach the view in one insertion, also when a failure ends them.
+class ListLinesUpdate {
+  public:
+    explicit ListLinesUpdate(ListLines& lines) : lines_(lines) { lines_.beginUpdate(); }
+    ~ListLinesUpdate() { lines_.endUpdate(); }
+    ListLinesUpdate(const ListLinesUpdate&) = delete;
+    ListLinesUpdate& operator=(const ListLinesUpdate&) = delete;
+
+  private:
+    ListLines& lines_;
+};
+
 // Sizes every line to the list's horizontal extent, so the view scrolls sideways that far
 // whatever the lines hold.
 class ListBoxDelegate : public QStyledItemDelegate {

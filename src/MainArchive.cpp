@@ -47,11 +47,7 @@ void ensureRoom(std::int64_t count) {
 }
 
 void listArchive(ListLines& lines) {
-    lines.beginUpdate();
-    struct EndUpdate {
-        ListLines& lines;
-        ~EndUpdate() { lines.endUpdate(); }
-    } shown{lines}; // the lines read before a failure stay in the list
+    const ListLinesUpdate update(lines); // the lines read before a failure stay in the list
     ListLineBuffer buffer;
     ArchiveScan scan;
     for (auto block = scan.next(); !block.empty(); block = scan.next())
