@@ -554,10 +554,13 @@ void ArchiveTest::firstStartCreatesEmptyArchive() {
     QCOMPARE(run.main().ui->ListBox1->count(), 0);
     QVERIFY(run.dialogs().shown.empty());
 
+    // Saving the logo moves the current directory; the archive stays the file opened at start.
+    QDir::setCurrent(run.programDir());
     typeAddress(run.main(), addressOf(0));
     run.main().ui->SalvaBtn->click();
     QCOMPARE(recordAt(ProgramRun::readFile(archivePath(run)), 0).mid(2, 2), QByteArray("\x01"
                                                                                        "0"));
+    QVERIFY(!QFile::exists(run.programDir() + kArchivio));
 }
 
 void ArchiveTest::goldenRecord() {
