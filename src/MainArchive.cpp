@@ -1,10 +1,131 @@
 #include "src/MainU.h"
 
+#include "platform/Dialogs.h"
+#include "platform/core/Convert.h"
+#include "platform/core/Failure.h"
+#include "platform/core/RecordFile.h"
+#include "src/core/Archive.h"
+#include "src/core/IndirizzoRec.h"
 #include "ui_MainU.h"
 
-void TMainFM::SalvaBtnClick(QObject*) {}
-void TMainFM::MostraBtnClick(QObject*) {}
-void TMainFM::PulisciCampi() {}
-void TMainFM::ListBox1Click(QObject*) {}
-void TMainFM::ModificaBtnClick(QObject*) {}
-void TMainFM::CancellabtnClick(QObject*) {}
+#include <array>
+
+namespace {
+
+const QString kNoDataLoaded = QStringLiteral("..ERRORE.. !!\r"
+                                             "  Impossibile cancellare questo record,\r"
+                                             "  non sono stati caricati i dati !");
+const QString kConfirmDelete = QStringLiteral("Vuoi cancellare il record selsezionato ?");
+const QString kArchiveFull =
+    QStringLiteral("Archivio pieno: non si possono salvare altri indirizzi");
+
+// The eleven address boxes in record order (CAPDEST before CITTADEST).
+std::array<QLineEdit*, 11> addressBoxes(const Ui::TMainFM& ui) {
+    return {ui.INTEST1, ui.INTEST2, ui.VIADEST, ui.CAPDEST, ui.CITTADEST, ui.PROV,
+            ui.MITT1,   ui.MITT2,   ui.VIA,     ui.CAP,     ui.LOCAL};
+}
+
+void boxesToRecord(const Ui::TMainFM& ui, TIndirizzoRec& rec) {
+    const auto boxes = addressBoxes(ui);
+    auto box = boxes.begin();
+    forEachAddressField(rec, [&](auto& field) { field.assign((*box++)->text()); });
+}
+
+void recordToBoxes(const TIndirizzoRec& rec, const Ui::TMainFM& ui) {
+    const auto boxes = addressBoxes(ui);
+    auto box = boxes.begin();
+    forEachAddressField(rec, [&](const auto& field) { (*box++)->setText(field.text()); });
+}
+
+QString selectedKey(const ListBox& list) {
+    return keyOfLine(list.item(list.itemIndex()));
+}
+
+void ensureRoom(std::int64_t count) {
+    if (count >= kMaxIndirizzi)
+        throw Failure(kArchiveFull);
+}
+
+void listArchive(ListLines& lines) {
+    const ListLinesUpdate update(lines); // the lines read before a failure stay in the list
+    ListLineBuffer buffer;
+    ArchiveScan scan;
+    for (auto block = scan.next(); !block.empty(); block = scan.next())
+        for (const TIndirizzoRec& rec : block)
+            if (!isDeleted(rec))
+                lines.append(listLine(rec, buffer));
+}
+
+} // namespace
+
+void TMainFM::SalvaBtnClick(QObject*) {
+    setLive(RecIndirizzo);
+    {
+        const RecordFileLock lock(FileIndirizzi);
+        const std::int64_t count = recordCount();
+        ensureRoom(count);
+        setNumero(RecIndirizzo, count);
+        boxesToRecord(*ui, RecIndirizzo);
+        writeRecord(recordCount());
+    }
+    PulisciCampi();
+}
+
+void TMainFM::MostraBtnClick(QObject*) {
+    ui->ListBox1->clear();
+    listArchive(ui->ListBox1->lines());
+}
+
+void TMainFM::PulisciCampi() {
+    for (QLineEdit* box : addressBoxes(*ui))
+        box->setText(QString());
+}
+
+void TMainFM::ListBox1Click(QObject*) {
+    ui->ModificaBtn->show();
+    ui->Cancellabtn->show();
+    const NumeroKey key(selectedKey(*ui->ListBox1));
+    ArchiveScan scan;
+    for (auto block = scan.next(); !block.empty(); block = scan.next())
+        for (const TIndirizzoRec& rec : block)
+            if (key.matches(rec))
+                recordToBoxes(rec, *ui);
+}
+
+void TMainFM::ModificaBtnClick(QObject*) {
+    const QString key = selectedKey(*ui->ListBox1);
+    const int n = StrToInt(key);
+    {
+        const RecordFileLock lock(FileIndirizzi);
+        readRecord(n);
+        if (!NumeroKey(key).matches(RecIndirizzo))
+            return;
+        boxesToRecord(*ui, RecIndirizzo);
+        writeRecord(n);
+    }
+    PulisciCampi();
+    ui->ListBox1->clear();
+}
+
+void TMainFM::CancellabtnClick(QObject*) {
+    if (ui->INTEST1->text().isEmpty() || ui->INTEST2->text().isEmpty()) {
+        MessageDlg(kNoDataLoaded, MsgDlgType::Error, MsgDlgButtons::Ok);
+        ui->INTEST1->setFocus();
+        return;
+    }
+    if (MessageDlg(kConfirmDelete, MsgDlgType::Confirmation, MsgDlgButtons::OkCancel) !=
+        ModalResult::Ok)
+        return;
+    const QString key = selectedKey(*ui->ListBox1);
+    const int n = StrToInt(key);
+    {
+        const RecordFileLock lock(FileIndirizzi);
+        readRecord(n);
+        if (!NumeroKey(key).matches(RecIndirizzo))
+            return;
+        setDeleted(RecIndirizzo);
+        writeRecord(n);
+    }
+    PulisciCampi();
+    ui->ListBox1->clear();
+}

@@ -5,6 +5,7 @@
 #include "platform/Form.h"
 #include "platform/Shell.h"
 #include "platform/core/Ansi.h"
+#include "src/core/Archive.h"
 #include "ui_MainU.h"
 
 #include <QCloseEvent>
@@ -86,6 +87,7 @@ TMainFM::~TMainFM()
 
 void TMainFM::FormCreate(QObject*)
 {
+    ApriArchivio();
     ui->ModificaBtn->hide();
     ui->Cancellabtn->hide();
     Application::instance().setHintColor(QColor(255, 255, 0));
@@ -94,11 +96,13 @@ void TMainFM::FormCreate(QObject*)
 void TMainFM::FormActivate(QObject*)
 {
     ui->INTEST1->setFocus();
+    MostraBtnClick(ui->MostraBtn);
     LeggiAllineamento();
 }
 
 void TMainFM::FormClose(QObject*, TCloseAction&)
 {
+    FileIndirizzi.close();
     Application::instance().terminate();
 }
 
