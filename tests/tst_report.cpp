@@ -16,8 +16,7 @@ namespace {
 
 constexpr double kScreenDpi = 96;
 
-QByteArray storedLayout()
-{
+QByteArray storedLayout() {
     QFile file(QStringLiteral(":/forms/QREPU.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -25,8 +24,7 @@ QByteArray storedLayout()
 }
 
 // The whole A4 landscape sheet at 96 dpi, from its top-left corner.
-QImage renderPage(const Report& report)
-{
+QImage renderPage(const Report& report) {
     QImage page(1123, 794, QImage::Format_RGB32);
     page.setDotsPerMeterX(3780);
     page.setDotsPerMeterY(3780);
@@ -36,14 +34,12 @@ QImage renderPage(const Report& report)
     return page;
 }
 
-bool isInk(QRgb pixel)
-{
+bool isInk(QRgb pixel) {
     return qGray(pixel) < 128;
 }
 
 // The smallest rectangle holding every dark pixel of the area.
-QRect inkIn(const QImage& page, const QRect& area)
-{
+QRect inkIn(const QImage& page, const QRect& area) {
     QRect found;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -53,13 +49,11 @@ QRect inkIn(const QImage& page, const QRect& area)
 }
 
 // The sheet position of a band position: the band starts at the 5 mm margins (18.9 pixels).
-QPoint onSheet(int left, int top)
-{
+QPoint onSheet(int left, int top) {
     return {left + 19, top + 19};
 }
 
-Bitmap solidPicture(int width, int height, QColor color)
-{
+Bitmap solidPicture(int width, int height, QColor color) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     return Bitmap(image, 24);
@@ -69,30 +63,35 @@ Bitmap solidPicture(int width, int height, QColor color)
 
 class ReportTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { Q_INIT_RESOURCE(forms); }
 
-    void captions_data()
-    {
+    void captions_data() {
         QTest::addColumn<EnvelopeAddress>("address");
         QTest::addColumn<QString>("city");
         QTest::addColumn<QString>("sender");
         QTest::addColumn<QString>("place");
-        EnvelopeAddress full{"Mario Rossi", "c/o Bianchi", "Via Roma 1", "00100", "Roma", "RM",
-                             "Ditta Srl", "Ufficio", "Via Po 2", "10100", "Torino"};
-        QTest::newRow("all parts") << full << "Roma RM" << "Ditta Srl  Ufficio" << "10100 Torino";
+        EnvelopeAddress full{"Mario Rossi", "c/o Bianchi", "Via Roma 1", "00100", "Roma",  "RM",
+                             "Ditta Srl",   "Ufficio",     "Via Po 2",   "10100", "Torino"};
+        QTest::newRow("all parts") << full << "Roma RM"
+                                   << "Ditta Srl  Ufficio"
+                                   << "10100 Torino";
         EnvelopeAddress empty;
-        QTest::newRow("all empty") << empty << " " << "  " << " ";
+        QTest::newRow("all empty") << empty << " "
+                                   << "  "
+                                   << " ";
         EnvelopeAddress noCity = full;
         noCity.CITTADEST.clear();
         noCity.MITT2.clear();
-        QTest::newRow("empty city, empty second sender")
-            << noCity << " RM" << "Ditta Srl  " << "10100 Torino";
+        QTest::newRow("empty city, empty second sender") << noCity << " RM"
+                                                         << "Ditta Srl  "
+                                                         << "10100 Torino";
         EnvelopeAddress blanks = full;
         blanks.CITTADEST = "  Roma ";
         blanks.PROV = " RM ";
         blanks.CAP = " 101";
-        QTest::newRow("blanks kept") << blanks << "  Roma   RM " << "Ditta Srl  Ufficio"
+        QTest::newRow("blanks kept") << blanks << "  Roma   RM "
+                                     << "Ditta Srl  Ufficio"
                                      << " 101 Torino";
         EnvelopeAddress longest;
         longest.CITTADEST = QString(34, u'C');
@@ -105,8 +104,7 @@ private slots:
                                  << QString(34, u'M') + "  " + QString(34, u'N')
                                  << QString(5, u'9') + ' ' + QString(34, u'L');
     }
-    void captions()
-    {
+    void captions() {
         QFETCH(EnvelopeAddress, address);
         const EnvelopeCaptions captions = envelopeCaptions(address);
         QCOMPARE(captions.QRINTEST1, address.INTEST1);
@@ -122,8 +120,7 @@ private slots:
         QCOMPARE(captions.QRLOCAL, QString());
     }
 
-    void placementsOffsetsClamp_data()
-    {
+    void placementsOffsetsClamp_data() {
         QTest::addColumn<int>("correction");
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("placed");
@@ -133,23 +130,20 @@ private slots:
         QTest::newRow("past the bottom") << INT_MIN << -1 << INT_MIN;
         QTest::newRow("at the edge") << INT_MAX - 160 << 160 << INT_MAX;
     }
-    void placementsOffsetsClamp()
-    {
+    void placementsOffsetsClamp() {
         QFETCH(int, correction);
         QFETCH(int, offset);
         QTEST(placedAt(correction, offset), "placed");
     }
 
-    void layoutLoadsByTenths_data()
-    {
+    void layoutLoadsByTenths_data() {
         QTest::addColumn<double>("dpi");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
         QTest::newRow("96 dpi") << 96.0 << 424 << 315;
         QTest::newRow("120 dpi") << 120.0 << 530 << 394;
     }
-    void layoutLoadsByTenths()
-    {
+    void layoutLoadsByTenths() {
         QFETCH(double, dpi);
         Report report(nullptr, dpi);
         loadReportLayout(report, storedLayout());
@@ -164,8 +158,7 @@ private slots:
         QCOMPARE(report.page().topMargin.millimetres(), 5.0);
     }
 
-    void pixelPositionsConvertAtScreenResolution()
-    {
+    void pixelPositionsConvertAtScreenResolution() {
         Report report(nullptr, 120);
         loadReportLayout(report, storedLayout());
         ReportObject* label = report.titleBand()->find("QRVIA");
@@ -174,8 +167,7 @@ private slots:
         QCOMPARE(label->left(), 120);
     }
 
-    void labelSizesToCaption()
-    {
+    void labelSizesToCaption() {
         ProgramRun run;
         run.start();
         TQRFM& form = run.report();
@@ -193,8 +185,7 @@ private slots:
         QCOMPARE(form.QRPROV->width(), 0);
     }
 
-    void imageKeepsItsOwnCopy()
-    {
+    void imageKeepsItsOwnCopy() {
         Report report(nullptr, kScreenDpi);
         loadReportLayout(report, storedLayout());
         auto* image = dynamic_cast<ReportImage*>(report.titleBand()->find("QRImage"));
@@ -209,8 +200,7 @@ private slots:
     }
 
     // Ink lands where the positions put it; the logo is cut to its box and lies on top.
-    void renderPutsInkInPlace()
-    {
+    void renderPutsInkInPlace() {
         ProgramRun run;
         run.start();
         TQRFM& form = run.report();
@@ -249,8 +239,7 @@ private slots:
         QCOMPARE(page.pixelColor(logo + QPoint(20, 73)), QColor(Qt::white));
     }
 
-    void emptiedLabelsPrintNothing()
-    {
+    void emptiedLabelsPrintNothing() {
         ProgramRun run;
         run.start();
         TQRFM& form = run.report();
@@ -271,8 +260,7 @@ private slots:
     }
 
     // The band is taller than the space between the margins; the page is still one.
-    void oneA4LandscapePage()
-    {
+    void oneA4LandscapePage() {
         ProgramRun run;
         run.start();
         QTemporaryDir dir;
