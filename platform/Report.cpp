@@ -277,6 +277,9 @@ void Report::preview() {
     connect(dialog.get(), &QDialog::finished, &loop, &QEventLoop::quit);
     connect(&app, &Application::terminating, &loop, &QEventLoop::quit);
     dialog->setModal(false);
+    // Without a window manager the maximised state alone leaves the window at its own size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog->setGeometry(screen->availableGeometry());
     dialog->setWindowState(Qt::WindowMaximized);
     dialog->show();
     if (!app.terminated() && dialog->isVisible())
