@@ -11,13 +11,12 @@ namespace {
 constexpr int kActivationWaitMs = 500;
 } // namespace
 
-PrintProgress::PrintProgress() : QWidget(nullptr, Qt::Dialog), text_(new QLabel(this)) {
+PrintProgress::PrintProgress() : QWidget(nullptr, Qt::Dialog) {
     setWindowTitle(QStringLiteral("Printing"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text_);
+    layout->addWidget(new QLabel(QStringLiteral("Printing page 1"), this));
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
-    text_->setText(QStringLiteral("Printing page 1"));
     connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
 }
 

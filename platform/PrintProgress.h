@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 // The window shown while a report prints, with a Cancel button.
 class PrintProgress : public QWidget {
     Q_OBJECT
@@ -16,6 +14,5 @@ class PrintProgress : public QWidget {
     bool cancelled() const { return cancelled_; }
 
   private:
-    QLabel* text_;
     bool cancelled_ = false;
 };

@@ -229,8 +229,6 @@ void Report::paintOnto(QPrinter* printer) {
 }
 
 void Report::print() {
-    if (busy())
-        return;
     if (printer_->printerName().isEmpty()) {
         // No printer was installed when the report was made: take the default, if there is one.
         const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
@@ -264,8 +262,6 @@ void Report::print() {
 }
 
 void Report::preview() {
-    if (busy())
-        return;
     previewing_ = true;
     auto dialog = std::make_unique<QPrintPreviewDialog>(printer_.get());
     connect(dialog.get(), &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
