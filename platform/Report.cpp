@@ -235,7 +235,6 @@ void Report::print() {
         if (defaultPrinter.isEmpty())
             return;
         printer_->setPrinterName(defaultPrinter);
-        keepPage(*printer_);
     }
     if (!progress_) {
         progress_ = std::make_unique<PrintProgress>();

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/ImageView.h"
 #include "platform/Report.h"
 #include "src/MainU.h"
 #include "src/QREPU.h"
@@ -369,6 +370,46 @@ class PrintTest : public QObject {
         QVERIFY(qAbs(found.left() - expected.left()) * pixelMm <= 0.5);
         QVERIFY(qAbs(found.top() - expected.top()) * pixelMm <= 0.5);
         QFile::remove(pdf);
+    }
+
+    // The queue's paper never replaces A4; the orientation and copies chosen stay.
+    void keepsA4WhateverTheDialogsChose() {
+        if (!spoolerReachable())
+            QSKIP("no print spooler with a default printer");
+        ProgramRun run;
+        run.writeFile(run.programDir() + kIni, settings({"350", "650", "200", "300"}));
+        run.start();
+        fillAddress(*run.main().ui);
+        QPrinter& printer = run.report().QREP->printer();
+        const QString title = QStringLiteral("plicora-letter-%1").arg(getpid());
+        printer.setDocName(title);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        run.main().ui->StampaBtn->click();
+        QVERIFY(run.dialogs().shown.empty());
+        QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+        const QString pdf = spooledPdf(title);
+        QVERIFY2(!pdf.isEmpty(), "no PDF from the spooler");
+        const QString info = output(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+        QFile::remove(pdf);
+    }
+
+    // The report keeps its copy of the logo until the next fill.
+    void fillCopiesTheLogo() {
+        ProgramRun run;
+        run.start();
+        QImage logo(98, 50, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        run.main().ui->Image2->setPicture(Bitmap(logo, 24));
+        CaricaBusta();
+        run.main().ui->Image2->clear();
+        QCOMPARE(run.report().QRImage->picture().image().pixelColor(0, 0), QColor(Qt::red));
+        CaricaBusta();
+        QVERIFY(run.report().QRImage->picture().isEmpty());
+        QCOMPARE(run.report().QRCITTADEST->caption(), QStringLiteral(" "));
+        QCOMPARE(run.report().QRMITT2->width(), 0);
     }
 
     void refusedJobShowsTheSpoolersReason() {
