@@ -66,3 +66,5 @@ extern TMainFM* MainFM;
 
 // Has the system's associated program open a document (at most 800 characters of name).
 void ApriDocumento(const QByteArray& Name);
+// Fills the envelope report's captions and logo from the main window.
+void CaricaBusta();

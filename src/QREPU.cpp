@@ -1,15 +1,55 @@
 #include "src/QREPU.h"
 
+#include "platform/Report.h"
+#include "platform/ReportLayout.h"
+#include "platform/core/Failure.h"
+
+#include <QFile>
+
 TQRFM* QRFM = nullptr;
 
-TQRFM::TQRFM(QWidget* parent) : QWidget(parent)
-{
-    QRFM = this;
-    setWindowTitle(QStringLiteral("QRFMS"));
+namespace {
+
+const QString kLayout = QStringLiteral(":/forms/QREPU.json");
+
+QByteArray storedLayout() {
+    QFile file(kLayout);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Resource %1 not found").arg(kLayout));
+    return file.readAll();
 }
 
-TQRFM::~TQRFM()
-{
+template <typename Object> Object* field(ReportBand& band, const char* name) {
+    auto* object = dynamic_cast<Object*>(band.find(QString::fromLatin1(name)));
+    if (!object)
+        throw Failure(QStringLiteral("Component %1 not found").arg(QString::fromLatin1(name)));
+    return object;
+}
+
+} // namespace
+
+TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this)) {
+    QRFM = this;
+    // The forms are linked in from a static library, whose resources need naming once.
+    Q_INIT_RESOURCE(forms);
+    setWindowTitle(QStringLiteral("QRFMS"));
+    loadReportLayout(*QREP, storedLayout());
+    QRBAND = QREP->titleBand();
+    QRINTEST1 = field<ReportLabel>(*QRBAND, "QRINTEST1");
+    QRINTEST2 = field<ReportLabel>(*QRBAND, "QRINTEST2");
+    QRVIADEST = field<ReportLabel>(*QRBAND, "QRVIADEST");
+    QRCAPDEST = field<ReportLabel>(*QRBAND, "QRCAPDEST");
+    QRMITT1 = field<ReportLabel>(*QRBAND, "QRMITT1");
+    QRMITT2 = field<ReportLabel>(*QRBAND, "QRMITT2");
+    QRVIA = field<ReportLabel>(*QRBAND, "QRVIA");
+    QRCAP1 = field<ReportLabel>(*QRBAND, "QRCAP1");
+    QRLOCAL = field<ReportLabel>(*QRBAND, "QRLOCAL");
+    QRCITTADEST = field<ReportLabel>(*QRBAND, "QRCITTADEST");
+    QRPROV = field<ReportLabel>(*QRBAND, "QRPROV");
+    QRImage = field<ReportImage>(*QRBAND, "QRImage");
+}
+
+TQRFM::~TQRFM() {
     if (QRFM == this)
         QRFM = nullptr;
 }
