@@ -110,6 +110,7 @@ void centreOnDesktop(QWidget* window)
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    window->winId(); // the frame's margins are known once the window exists
     QRect frame(QPoint(), window->frameGeometry().size());
     frame.moveCenter(screen->availableVirtualGeometry().center());
     window->move(frame.topLeft());
