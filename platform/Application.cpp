@@ -135,7 +135,9 @@ void Application::terminate()
         return;
     terminated_ = true;
     emit terminating();
-    QTimer::singleShot(0, qApp, &QApplication::quit);
+    // Ends every running loop; quit() would first close the windows, running the close handler
+    // and giving up when it fails.
+    QCoreApplication::exit(0);
 }
 
 int Application::run()
