@@ -96,8 +96,10 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kPlicora) == 0)
+    if (argc > 1 && qstrcmp(argv[1], kPlicora) == 0) {
+        Q_INIT_RESOURCE(forms);
         return childPlicora(argc, argv);
+    }
     if (argc > 1 && qstrcmp(argv[1], kEmpty) == 0)
         return childEmpty(argc, argv);
 

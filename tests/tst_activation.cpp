@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,6 +66,7 @@ struct BoxSeen {
     QStringList buttons;
     QString defaultButton;
     bool applicationModal = false;
+    QPoint offCentre; // from the middle of the screen
 };
 
 void answerNextBox(BoxSeen& seen, Qt::Key key)
@@ -80,6 +82,8 @@ void answerNextBox(BoxSeen& seen, Qt::Key key)
             seen.buttons << button->text();
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        seen.offCentre = box->frameGeometry().center() -
+                         QGuiApplication::primaryScreen()->availableGeometry().center();
         QTest::keyClick(box, key);
     });
 }
@@ -242,6 +246,8 @@ private slots:
         QCOMPARE(seen.buttons, buttons);
         QCOMPARE(seen.defaultButton, QStringLiteral("OK"));
         QVERIFY(seen.applicationModal);
+        QVERIFY2(seen.offCentre.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
         QCOMPARE(result == ModalResult::Ok, answeredOk);
         settle();
         QCOMPARE(QApplication::activeWindow(), &program.main.window);

@@ -75,6 +75,21 @@ private slots:
         QVERIFY(form.ui->ChiudiBtn->isVisible());
     }
 
+    void icon()
+    {
+        const QImage icon(QStringLiteral(":/forms/Plicora.bmp"), "bmp");
+        QCOMPARE(icon.size(), QSize(16, 16));
+        QCOMPARE(icon.format(), QImage::Format_Indexed8);
+        QVERIFY(icon.colorCount() <= 16);
+        QCOMPARE(icon.pixelColor(0, 0), QColor(255, 255, 0));
+        QCOMPARE(icon.pixelColor(15, 15), QColor(255, 255, 0));
+        bool blue = false;
+        for (int y = 4; y < 12; ++y)
+            for (int x = 4; x < 12; ++x)
+                blue = blue || icon.pixelColor(x, y).blue() > 100;
+        QVERIFY(blue);
+    }
+
     // Every caption shows whole at 96 pixels per inch in its fixed-size control.
     void captionsFit()
     {
