@@ -97,7 +97,8 @@ void UpDown::timerEvent(QTimerEvent*)
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == box_ && arrowKeys_ && event->type() == QEvent::KeyPress) {
+    // The type first: a box being destroyed is no QLineEdit any more, and box_ must not cast it.
+    if (event->type() == QEvent::KeyPress && arrowKeys_ && watched == box_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             step(key == Qt::Key_Up ? 1 : -1);
