@@ -5,6 +5,7 @@
 #include "src/MainU.h"
 #include "ui_MainU.h"
 
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -251,6 +252,55 @@ private slots:
         QCOMPARE(result == ModalResult::Ok, answeredOk);
         settle();
         QCOMPARE(QApplication::activeWindow(), &program.main.window);
+        QCOMPARE(QApplication::focusWidget(), program.main.second);
+        QCOMPARE(program.activations, 1);
+    }
+
+    // The open-picture dialog: its filter, its folder and extension, the file chosen or none.
+    void openPictureDialog_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void openPictureDialog()
+    {
+        QFETCH(bool, choose);
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("logo.bmp"));
+        QFile(picture).open(QIODevice::WriteOnly);
+        Program program;
+        program.main.showActive();
+        program.main.second->setFocus();
+        QStringList filters;
+        QString folder, suffix;
+        bool resizable = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            filters = dialog->nameFilters();
+            folder = dialog->directory().absolutePath();
+            suffix = dialog->defaultSuffix();
+            resizable = dialog->isSizeGripEnabled();
+            if (choose) {
+                dialog->selectFile(picture);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }
+        });
+        QtDialogPresenter real;
+        const std::optional<QString> chosen =
+            real.openPicture({QStringLiteral("Bitmaps (*.bmp)|*.bmp"), dir.path(), "bmp"});
+        QCOMPARE(filters, QStringList{"Bitmaps (*.bmp)"});
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(suffix, QStringLiteral("bmp"));
+        QVERIFY(resizable);
+        QCOMPARE(chosen.has_value(), choose);
+        if (choose)
+            QCOMPARE(QFileInfo(*chosen).canonicalFilePath(), QFileInfo(picture).canonicalFilePath());
+        settle();
         QCOMPARE(QApplication::focusWidget(), program.main.second);
         QCOMPARE(program.activations, 1);
     }
