@@ -70,6 +70,7 @@ double medianMs(std::vector<qint64> nanoseconds) {
 
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
+    Q_INIT_RESOURCE(forms);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     Application application;
     application.initialize();

@@ -33,8 +33,10 @@ Application& Application::instance()
 
 void Application::initialize()
 {
-    // The layout's fonts are those of the class library's platform; map them to metric twins.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // The layout's sizes are the class library's font's text widths. Carlito at the same point
+    // size has that font's 13-pixel text height and fits every caption at 96 pixels per inch;
+    // the metric twins of Arial run up to 6 pixels wider than the narrowest labels.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Carlito"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     connect(qApp, &QApplication::focusChanged, this, &Application::focusChanged);
 }
@@ -133,7 +135,9 @@ void Application::terminate()
         return;
     terminated_ = true;
     emit terminating();
-    QTimer::singleShot(0, qApp, &QApplication::quit);
+    // Ends every running loop; quit() would first close the windows, running the close handler
+    // and giving up when it fails.
+    QCoreApplication::exit(0);
 }
 
 int Application::run()

@@ -27,6 +27,7 @@ QString displayText(QString text)
 void centreOnScreen(QWidget& box)
 {
     box.adjustSize();
+    box.winId(); // the frame's margins are known once the window exists
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = box.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

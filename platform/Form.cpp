@@ -7,9 +7,11 @@
 #include "platform/core/Failure.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 
@@ -101,4 +103,15 @@ void bindForm(QWidget* root, const EventHandlers& handlers)
 {
     for (QWidget* control : root->findChildren<QWidget*>())
         bindControl(root, control, handlers);
+}
+
+void centreOnDesktop(QWidget* window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->winId(); // the frame's margins are known once the window exists
+    QRect frame(QPoint(), window->frameGeometry().size());
+    frame.moveCenter(screen->availableVirtualGeometry().center());
+    window->move(frame.topLeft());
 }

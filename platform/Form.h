@@ -18,3 +18,6 @@ struct EventHandlers {
 // Binds every event named in the layout below root, each handler run through the application's
 // guard, and ties each spinner to its box. A name the form does not offer throws Failure.
 void bindForm(QWidget* root, const EventHandlers& handlers);
+
+// Places a window in the middle of the desktop's available area (all screens together).
+void centreOnDesktop(QWidget* window);

@@ -98,7 +98,8 @@ void UpDown::timerEvent(QTimerEvent*)
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == watched_ && arrowKeys_ && event->type() == QEvent::KeyPress) {
+    // The type first: a box being destroyed is no QLineEdit any more.
+    if (event->type() == QEvent::KeyPress && arrowKeys_ && watched == watched_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             step(key == Qt::Key_Up ? 1 : -1);

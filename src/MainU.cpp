@@ -67,6 +67,7 @@ TMainFM::TMainFM(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TMa
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    centreOnDesktop(this);
 
     Application& app = Application::instance();
     const EventHandlers handlers = handlersOf(this);

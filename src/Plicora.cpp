@@ -7,6 +7,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The forms' data lives in a static library, whose resources the linker keeps only when asked.
+    Q_INIT_RESOURCE(forms);
     QApplication qt(argc, argv);
     Application application;
     application.initialize();

@@ -30,8 +30,6 @@ template <typename Object> Object* field(ReportBand& band, const char* name) {
 
 TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this)) {
     QRFM = this;
-    // The forms are linked in from a static library, whose resources need naming once.
-    Q_INIT_RESOURCE(forms);
     setWindowTitle(QStringLiteral("QRFMS"));
     loadReportLayout(*QREP, storedLayout());
     QRBAND = QREP->titleBand();

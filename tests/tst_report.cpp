@@ -64,8 +64,6 @@ Bitmap solidPicture(int width, int height, QColor color) {
 class ReportTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { Q_INIT_RESOURCE(forms); }
-
     void captions_data() {
         QTest::addColumn<EnvelopeAddress>("address");
         QTest::addColumn<QString>("city");

@@ -110,6 +110,7 @@ void settle()
 
 int runTests(int argc, char** argv, QObject* tests)
 {
+    Q_INIT_RESOURCE(forms);
     QApplication qt(argc, argv);
     Application application;
     application.initialize();
