@@ -23,6 +23,7 @@ void UpDown::setAssociate(QLineEdit* box)
     if (box_)
         box_->removeEventFilter(this);
     box_ = box;
+    watched_ = box;
     if (box_)
         box_->installEventFilter(this);
 }
@@ -97,7 +98,7 @@ void UpDown::timerEvent(QTimerEvent*)
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == box_ && arrowKeys_ && event->type() == QEvent::KeyPress) {
+    if (watched == watched_ && arrowKeys_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             step(key == Qt::Key_Up ? 1 : -1);

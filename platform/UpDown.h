@@ -56,4 +56,5 @@ private:
     int pressed_ = 0; // +1 upper arrow held, -1 lower, 0 none
     int repeatTimer_ = 0;
     QPointer<QLineEdit> box_;
+    QObject* watched_ = nullptr; // the box as its filter sees it, also while it is destroyed
 };
