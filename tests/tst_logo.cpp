@@ -4,7 +4,7 @@
 #include "platform/ImageView.h"
 #include "platform/Panel.h"
 #include "platform/core/Bitmap.h"
-#include "platform/core/Failure.h"
+#include "platform/core/Paths.h"
 #include "src/MainU.h"
 #include "src/core/Logo.h"
 #include "ui_MainU.h"
@@ -298,6 +298,25 @@ class LogoTest : public QObject {
                      QStringLiteral("Cannot create file \"%1\". ").arg(logoPath(run))),
                  qPrintable(errors.front()));
         QCOMPARE(boxes(run, ShownBox::Message), QStringList());
+        QCOMPARE(ProgramRun::readFile(logoPath(run)), older);
+    }
+
+    void unreachableProgramDirectoryIsAnInOutError() {
+        ProgramRun run;
+        const QByteArray older = picture(20, 10).toBmp();
+        run.writeFile(logoPath(run), older);
+        run.start();
+        setProgramDirectoryForTesting(run.workDir() + QStringLiteral("gone"));
+        const QString error = QStringLiteral("Invalid filename.");
+
+        click(run.main().ui->SalvaImm);
+        QCOMPARE(boxes(run, ShownBox::ErrorBox), QStringList{error});
+        QCOMPARE(boxes(run, ShownBox::Message), QStringList());
+
+        run.dialogs().clear();
+        click(run.main().ui->cancimm);
+        QCOMPARE(boxes(run, ShownBox::ErrorBox), QStringList{error});
+        QVERIFY(run.main().ui->Image2->picture().isEmpty());
         QCOMPARE(ProgramRun::readFile(logoPath(run)), older);
     }
 

@@ -188,7 +188,7 @@ QImage decodeRle(const QByteArray& data, const Header& header) {
         return uint8_t(data[at++]);
     };
     const auto put = [&](int x, int row, uint8_t index) {
-        image.setPixel(x, height - 1 - row, index);
+        image.scanLine(height - 1 - row)[x] = index;
     };
     int x = 0;
     int row = 0; // from the bottom
