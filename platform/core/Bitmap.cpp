@@ -11,9 +11,8 @@
 #include <cstdint>
 #include <utility>
 
-const char* const InvalidBitmapText = "Bitmap image is not valid";
-
 namespace {
+const char* const InvalidBitmapText = "Bitmap image is not valid";
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 constexpr int CoreHeaderSize = 12; // the OS/2 1.x header

@@ -33,6 +33,3 @@ class Bitmap {
     QImage image_;
     int bitsPerPixel_ = 0;
 };
-
-// The text of the error for anything that cannot be read as a bitmap.
-extern const char* const InvalidBitmapText;
