@@ -1,8 +1,64 @@
 #include "src/MainU.h"
 
+#include "platform/Dialogs.h"
+#include "platform/ImageView.h"
+#include "platform/core/Bitmap.h"
+#include "platform/core/Failure.h"
+#include "platform/core/Paths.h"
+#include "src/core/Logo.h"
 #include "ui_MainU.h"
 
-void TMainFM::caricabtnClick(QObject*) {}
-void TMainFM::SalvaImmClick(QObject*) {}
-void TMainFM::cancimmClick(QObject*) {}
-void TMainFM::CaricaLogoSalvato() {}
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char* const FilterProperty = "OpenPictureFilter";
+const char* const BitmapExtension = "bmp";
+const QString SavedText = QStringLiteral("FILE IMMAGINE.BMP SALVATO");
+const QString NotSavedText = QStringLiteral("FILE IMMAGINE.BMP NON SALVATO");
+const QString DeletedText = QStringLiteral("Il file IMMAGINE.BMP è stato cancellato");
+} // namespace
+
+void TMainFM::caricabtnClick(QObject*) {
+    OpenPictureOptions options;
+    options.filter = property(FilterProperty).toString();
+    options.initialDir = programDirectory();
+    options.defaultExt = QString::fromLatin1(BitmapExtension);
+    const std::optional<QString> chosen = dialogs().openPicture(options);
+    if (!chosen || !IsBitmapName(*chosen))
+        return;
+    Bitmap working = Bitmap::loadFromFile(*chosen);
+    AdattaBitmap(working, ui->Image2->width(), ui->Image2->height());
+    ui->Image2->setPicture(working);
+}
+
+void TMainFM::SalvaImmClick(QObject*) {
+    SetCurrentDirectory(programDirectory());
+    if (ui->Image2->picture().isEmpty()) {
+        ShowMessage(NotSavedText);
+        return;
+    }
+    const QString name = QString::fromLatin1(LogoFileName);
+    ui->Image2->picture().saveToFile(name);
+    ShowMessage(QFileInfo::exists(name) ? SavedText : NotSavedText);
+}
+
+void TMainFM::cancimmClick(QObject*) {
+    ui->Image2->clear();
+    SetCurrentDirectory(programDirectory());
+    QFile file(QString::fromLatin1(LogoFileName));
+    if (!file.exists())
+        return;
+    if (!file.remove())
+        throw Failure(QStringLiteral("Cannot delete file \"%1\". %2")
+                          .arg(QFileInfo(file).absoluteFilePath(), file.errorString()));
+    ShowMessage(DeletedText);
+}
+
+void TMainFM::CaricaLogoSalvato() {
+    const QString path = programFile(QString::fromLatin1(LogoFileName));
+    if (!QFileInfo::exists(path))
+        return;
+    const Bitmap working = Bitmap::loadFromFile(path);
+    ui->Image2->setPicture(working);
+}

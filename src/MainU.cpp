@@ -92,6 +92,7 @@ void TMainFM::FormCreate(QObject*)
     ui->ModificaBtn->hide();
     ui->Cancellabtn->hide();
     Application::instance().setHintColor(QColor(255, 255, 0));
+    CaricaLogoSalvato();
 }
 
 void TMainFM::FormActivate(QObject*)
