@@ -5,6 +5,7 @@
 #include "platform/core/Bitmap.h"
 #include "platform/core/Failure.h"
 #include "platform/core/Paths.h"
+#include "platform/core/InOut.h"
 #include "src/core/Logo.h"
 #include "ui_MainU.h"
 
@@ -33,7 +34,7 @@ void TMainFM::caricabtnClick(QObject*) {
 }
 
 void TMainFM::SalvaImmClick(QObject*) {
-    SetCurrentDirectory(programDirectory());
+    InOut::setCurrentDirectory(programDirectory());
     if (ui->Image2->picture().isEmpty()) {
         ShowMessage(NotSavedText);
         return;
@@ -45,7 +46,7 @@ void TMainFM::SalvaImmClick(QObject*) {
 
 void TMainFM::cancimmClick(QObject*) {
     ui->Image2->clear();
-    SetCurrentDirectory(programDirectory());
+    InOut::setCurrentDirectory(programDirectory());
     QFile file(QString::fromLatin1(LogoFileName));
     if (!file.exists())
         return;

@@ -1,6 +1,7 @@
 #include "platform/core/RecordFile.h"
 
 #include "platform/core/Failure.h"
+#include "platform/core/InOut.h"
 
 #include <QFile>
 
@@ -13,66 +14,6 @@
 
 namespace {
 
-enum class Stage { Opening, Creating, Using };
-
-// The library's code for a system error, or 0 when it has none of its own.
-int libraryCode(int err, Stage stage) {
-    switch (err) {
-    case ENOENT:
-        // Creating fails so only when a directory of the path is missing.
-        return stage == Stage::Creating ? RecordFile::kInvalidFilename : RecordFile::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return RecordFile::kInvalidFilename;
-    case EINVAL:
-        return stage == Stage::Using ? 0 : RecordFile::kInvalidFilename;
-    case EMFILE:
-    case ENFILE:
-        return RecordFile::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-        return RecordFile::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return RecordFile::kDiskFull;
-    default:
-        return 0;
-    }
-}
-
-QString messageOf(int code) {
-    switch (code) {
-    case RecordFile::kFileNotFound:
-        return QStringLiteral("File not found");
-    case RecordFile::kInvalidFilename:
-        return QStringLiteral("Invalid filename");
-    case RecordFile::kTooManyOpenFiles:
-        return QStringLiteral("Too many open files");
-    case RecordFile::kAccessDenied:
-        return QStringLiteral("File access denied");
-    case RecordFile::kReadBeyondEnd:
-        return QStringLiteral("Read beyond end of file");
-    case RecordFile::kDiskFull:
-        return QStringLiteral("Disk full");
-    default:
-        return QStringLiteral("I/O error %1").arg(code);
-    }
-}
-
-[[noreturn]] void raise(int code) {
-    throw InOutError(code, messageOf(code));
-}
-
-// An errno that equals one of the library's codes keeps the generic text.
-[[noreturn]] void raiseErrno(int err, Stage stage) {
-    if (const int code = libraryCode(err, stage))
-        raise(code);
-    throw InOutError(err, QStringLiteral("I/O error %1").arg(err));
-}
 
 int openReadWrite(const QByteArray& path, int flags) {
     int fd;
@@ -105,7 +46,7 @@ int RecordFile::tryReset() {
     if (fd_ >= 0)
         return 0;
     const int err = errno;
-    const int code = libraryCode(err, Stage::Opening);
+    const int code = InOut::libraryCode(err, InOut::Stage::Opening);
     return code ? code : err;
 }
 
@@ -118,26 +59,26 @@ void RecordFile::rewrite() {
     if (fd_ < 0 && errno == EEXIST)
         fd_ = openReadWrite(path, 0);
     if (fd_ < 0)
-        raiseErrno(errno, Stage::Creating);
+        InOut::raiseErrno(errno, InOut::Stage::Path);
 }
 
 void RecordFile::close() {
     checkOpen();
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR)
-        raiseErrno(errno, Stage::Using);
+        InOut::raiseErrno(errno, InOut::Stage::Using);
 }
 
 void RecordFile::checkOpen() const {
     if (fd_ < 0)
-        raise(kNotOpen);
+        InOut::raise(InOut::kNotOpen);
 }
 
 std::int64_t RecordFile::size() const {
     checkOpen();
     struct stat status;
     if (::fstat(fd_, &status) != 0)
-        raiseErrno(errno, Stage::Using);
+        InOut::raiseErrno(errno, InOut::Stage::Using);
     return static_cast<std::int64_t>(status.st_size) / static_cast<std::int64_t>(recordSize_);
 }
 
@@ -148,7 +89,7 @@ void RecordFile::read(std::int64_t n, void* record) const {
 std::int64_t RecordFile::readBlock(std::int64_t first, std::int64_t count, void* records) const {
     checkOpen();
     if (first < 0 || count < 1)
-        raiseErrno(EINVAL, Stage::Using);
+        InOut::raiseErrno(EINVAL, InOut::Stage::Using);
     const auto size = static_cast<std::int64_t>(recordSize_);
     const std::int64_t wanted = count * size;
     auto* out = static_cast<char*>(records);
@@ -159,20 +100,20 @@ std::int64_t RecordFile::readBlock(std::int64_t first, std::int64_t count, void*
             continue;
         // The whole records before a failing one are read; the next call meets the failure.
         if (got < 0 && done < size)
-            raiseErrno(errno, Stage::Using);
+            InOut::raiseErrno(errno, InOut::Stage::Using);
         if (got <= 0)
             break;
         done += got;
     }
     if (done < size)
-        raise(kReadBeyondEnd);
+        InOut::raise(InOut::kReadBeyondEnd);
     return done / size;
 }
 
 void RecordFile::write(std::int64_t n, const void* record) const {
     checkOpen();
     if (n < 0)
-        raiseErrno(EINVAL, Stage::Using);
+        InOut::raiseErrno(EINVAL, InOut::Stage::Using);
     const auto size = static_cast<std::int64_t>(recordSize_);
     const auto* in = static_cast<const char*>(record);
     std::int64_t done = 0;
@@ -181,19 +122,19 @@ void RecordFile::write(std::int64_t n, const void* record) const {
         if (put < 0 && errno == EINTR)
             continue;
         if (put < 0)
-            raiseErrno(errno, Stage::Using);
+            InOut::raiseErrno(errno, InOut::Stage::Using);
         if (put == 0)
-            raise(kDiskFull);
+            InOut::raise(InOut::kDiskFull);
         done += put;
     }
 }
 
 RecordFileLock::RecordFileLock(const RecordFile& file) : fd_(file.descriptor()) {
     if (fd_ < 0)
-        raise(RecordFile::kNotOpen);
+        InOut::raise(InOut::kNotOpen);
     while (::flock(fd_, LOCK_EX) != 0)
         if (errno != EINTR)
-            raiseErrno(errno, Stage::Using);
+            InOut::raiseErrno(errno, InOut::Stage::Using);
 }
 
 RecordFileLock::~RecordFileLock() {

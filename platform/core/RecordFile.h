@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/InOut.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -11,13 +13,7 @@
 class RecordFile {
   public:
     // The library's result codes for the failures it names; others carry the system's errno.
-    static constexpr int kFileNotFound = 2;
-    static constexpr int kInvalidFilename = 3;
-    static constexpr int kTooManyOpenFiles = 4;
-    static constexpr int kAccessDenied = 5;
-    static constexpr int kReadBeyondEnd = 100;
-    static constexpr int kDiskFull = 101;
-    static constexpr int kNotOpen = 103;
+    static constexpr int kFileNotFound = InOut::kFileNotFound;
 
     explicit RecordFile(std::size_t recordSize);
     ~RecordFile();

@@ -33,18 +33,3 @@ bool IsBitmapName(const QString& fileName) {
     return upper.contains(QLatin1String(".BMP"));
 }
 
-void SetCurrentDirectory(const QString& directory) {
-    errno = 0;
-    if (QDir::setCurrent(directory))
-        return;
-    switch (errno) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        throw InOutError(3, QStringLiteral("Invalid filename"));
-    case EACCES:
-        throw InOutError(5, QStringLiteral("File access denied"));
-    default:
-        throw InOutError(errno, QStringLiteral("I/O error %1").arg(errno));
-    }
-}

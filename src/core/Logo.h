@@ -14,6 +14,3 @@ void AdattaBitmap(Bitmap& bitmap, int width, int height);
 // Whether a chosen file name passes the load command's test: ".BMP" anywhere in it,
 // with a to z upper-cased only.
 bool IsBitmapName(const QString& fileName);
-
-// Makes the directory current; throws the I/O error when it cannot.
-void SetCurrentDirectory(const QString& directory);
