@@ -32,18 +32,20 @@ constexpr std::int64_t kPrepared = kMaxIndirizzi - kSaves;
 
 // Counts the boxes a command shows instead of waiting for a click.
 class CountingDialogs : public DialogPresenter {
-  public:
+public:
     int shown = 0;
     void message(const QString& text) override { report(text); }
     void errorBox(const QString& text) override { report(text); }
-    ModalResult messageDlg(const QString& text, MsgDlgType, MsgDlgButtons) override {
+    ModalResult messageDlg(const QString& text, MsgDlgType, MsgDlgButtons) override
+    {
         report(text);
         return ModalResult::Ok;
     }
     std::optional<QString> openPicture(const OpenPictureOptions&) override { return {}; }
 
-  private:
-    void report(const QString& text) {
+private:
+    void report(const QString& text)
+    {
         ++shown;
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
     }
@@ -62,13 +64,15 @@ const char* const kCities[] = {"Milano",
                                "Bologna",
                                "San Giovanni in Persiceto"};
 
-template <std::size_t N> const char* pick(const char* const (&list)[N], std::int64_t i) {
+template <std::size_t N> const char* pick(const char* const (&list)[N], std::int64_t i)
+{
     return list[static_cast<std::size_t>(i) % N];
 }
 
 bool fullFields = false;
 
-TIndirizzoRec sampleRecord(std::int64_t i) {
+TIndirizzoRec sampleRecord(std::int64_t i)
+{
     TIndirizzoRec rec{};
     if (fullFields) {
         setLive(rec);
@@ -95,7 +99,8 @@ TIndirizzoRec sampleRecord(std::int64_t i) {
     return rec;
 }
 
-bool writeArchive(const QString& path, std::int64_t count) {
+bool writeArchive(const QString& path, std::int64_t count)
+{
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
@@ -114,7 +119,8 @@ bool writeArchive(const QString& path, std::int64_t count) {
 }
 
 // Reads the whole file front to back, 1 MB a call: the yardstick of this machine and moment.
-double sequentialRead(const QString& path) {
+double sequentialRead(const QString& path)
+{
     QElapsedTimer timer;
     timer.start();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -129,21 +135,24 @@ double sequentialRead(const QString& path) {
     return ms;
 }
 
-double millisecondsOf(const std::function<void()>& step) {
+double millisecondsOf(const std::function<void()>& step)
+{
     QElapsedTimer timer;
     timer.start();
     step();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-void line(const char* what, double ms, double reference, const char* goal) {
+void line(const char* what, double ms, double reference, const char* goal)
+{
     std::printf("%-34s %9.3f ms   %7.4f x sequential read   (goal %s)\n", what, ms, ms / reference,
                 goal);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);

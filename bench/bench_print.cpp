@@ -29,27 +29,29 @@ namespace {
 
 // Boxes would stop the run; print their texts instead.
 class PrintingDialogs : public DialogPresenter {
-  public:
+public:
     void message(const QString& text) override { report(text); }
     void errorBox(const QString& text) override { report(text); }
-    ModalResult messageDlg(const QString& text, MsgDlgType, MsgDlgButtons) override {
+    ModalResult messageDlg(const QString& text, MsgDlgType, MsgDlgButtons) override
+    {
         report(text);
         return ModalResult::Ok;
     }
     std::optional<QString> openPicture(const OpenPictureOptions&) override { return {}; }
 
-  private:
+private:
     static void report(const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); }
 };
 
 // Notes when the preview's page view first paints, then closes the preview.
 class PreviewWatch : public QObject {
-  public:
+public:
     QElapsedTimer clock;
     qint64 paintedAt = -1;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Paint && paintedAt < 0 && widget &&
             qobject_cast<QGraphicsView*>(widget->parentWidget()) &&
@@ -61,14 +63,16 @@ class PreviewWatch : public QObject {
     }
 };
 
-double medianMs(std::vector<qint64> nanoseconds) {
+double medianMs(std::vector<qint64> nanoseconds)
+{
     std::sort(nanoseconds.begin(), nanoseconds.end());
     return nanoseconds[nanoseconds.size() / 2] / 1e6;
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication qt(argc, argv);
     Q_INIT_RESOURCE(forms);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     try {
         const Bitmap bitmap = Bitmap::loadFromData(
             QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)));

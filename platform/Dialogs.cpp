@@ -66,7 +66,7 @@ QString qtFilter(const QString& filter)
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         entries << QStringLiteral("%1 (%2)").arg(parts[i].section(u'(', 0, 0).trimmed(),
-                                                  QString(parts[i + 1]).replace(u';', u' '));
+                                                 QString(parts[i + 1]).replace(u';', u' '));
     return entries.join(QStringLiteral(";;"));
 }
 

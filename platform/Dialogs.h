@@ -11,7 +11,7 @@ enum class MsgDlgButtons { Ok, OkCancel };
 enum class ModalResult { Ok, Cancel };
 
 struct OpenPictureOptions {
-    QString filter;           // in the class library's "Description|pattern" form
+    QString filter; // in the class library's "Description|pattern" form
     QString initialDir;
     QString defaultExt;
 };
@@ -42,7 +42,10 @@ public:
     std::optional<QString> openPicture(const OpenPictureOptions& options) override;
 };
 
-inline void ShowMessage(const QString& text) { dialogs().message(text); }
+inline void ShowMessage(const QString& text)
+{
+    dialogs().message(text);
+}
 inline ModalResult MessageDlg(const QString& text, MsgDlgType type, MsgDlgButtons buttons)
 {
     return dialogs().messageDlg(text, type, buttons);

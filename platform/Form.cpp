@@ -89,7 +89,8 @@ void bindControl(QWidget* root, QWidget* control, const EventHandlers& handlers)
     }
     const QString keyPress = control->property(kOnKeyPress).toString();
     if (!keyPress.isEmpty())
-        control->installEventFilter(new KeyPressFilter(control, lookup(handlers.keyPress, keyPress)));
+        control->installEventFilter(
+            new KeyPressFilter(control, lookup(handlers.keyPress, keyPress)));
     if (auto* spinner = qobject_cast<UpDown*>(control)) {
         const QString buddy = control->property(kAssociate).toString();
         if (!buddy.isEmpty())

@@ -18,17 +18,20 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 } // namespace
 
-int ListLines::rowCount(const QModelIndex& parent) const {
+int ListLines::rowCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : shown_;
 }
 
-QVariant ListLines::data(const QModelIndex& index, int role) const {
+QVariant ListLines::data(const QModelIndex& index, int role) const
+{
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_)
         return {};
     return line(index.row());
 }
 
-void ListLines::clear() {
+void ListLines::clear()
+{
     beginResetModel();
     blocks_.clear();
     pieces_.clear();
@@ -36,11 +39,13 @@ void ListLines::clear() {
     endResetModel();
 }
 
-void ListLines::beginUpdate() {
+void ListLines::beginUpdate()
+{
     ++updating_;
 }
 
-void ListLines::endUpdate() {
+void ListLines::endUpdate()
+{
     if (--updating_ > 0 || shown_ == static_cast<int>(pieces_.size()))
         return;
     beginInsertRows({}, shown_, static_cast<int>(pieces_.size()) - 1);
@@ -48,7 +53,8 @@ void ListLines::endUpdate() {
     endInsertRows();
 }
 
-void ListLines::append(std::string_view ansiLine) {
+void ListLines::append(std::string_view ansiLine)
+{
     const std::size_t size = ansiLine.size();
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < size) {
         const std::size_t capacity = std::max(kBlockSize, size);
@@ -65,24 +71,27 @@ void ListLines::append(std::string_view ansiLine) {
     }
 }
 
-std::string_view ListLines::ansiLine(int row) const {
+std::string_view ListLines::ansiLine(int row) const
+{
     const Piece& piece = pieces_[static_cast<std::size_t>(row)];
     return {blocks_[piece.block].text.get() + piece.offset, piece.size};
 }
 
-QString ListLines::line(int row) const {
+QString ListLines::line(int row) const
+{
     return fromAnsi(ansiLine(row));
 }
 
-QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const {
+QSize ListBoxDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     QSize hint = QStyledItemDelegate::sizeHint(option, index);
     if (width_ > 0)
         hint.setWidth(width_);
     return hint;
 }
 
-ListBox::ListBox(QWidget* parent) : QListView(parent), model_(this), delegate_(this) {
+ListBox::ListBox(QWidget* parent) : QListView(parent), model_(this), delegate_(this)
+{
     setModel(&model_);
     setItemDelegate(&delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,24 +102,28 @@ ListBox::ListBox(QWidget* parent) : QListView(parent), model_(this), delegate_(t
     setTextElideMode(Qt::ElideNone);
 }
 
-void ListBox::clear() {
+void ListBox::clear()
+{
     programmatic_ = true;
     model_.clear();
     programmatic_ = false;
 }
 
-int ListBox::itemIndex() const {
+int ListBox::itemIndex() const
+{
     const QModelIndexList selected = selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-QString ListBox::item(int index) const {
+QString ListBox::item(int index) const
+{
     if (index < 0 || index >= count())
         throw Failure(listIndexError(index));
     return model_.line(index);
 }
 
-void ListBox::setButtonFaceBackground(bool on) {
+void ListBox::setButtonFaceBackground(bool on)
+{
     buttonFace_ = on;
     QPalette colours = palette();
     colours.setColor(QPalette::Base, on ? QApplication::palette().color(QPalette::Button)
@@ -118,13 +131,15 @@ void ListBox::setButtonFaceBackground(bool on) {
     setPalette(colours);
 }
 
-void ListBox::setScrollWidth(int width) {
+void ListBox::setScrollWidth(int width)
+{
     scrollWidth_ = width;
     delegate_.setWidth(width);
     scheduleDelayedItemsLayout();
 }
 
-void ListBox::mousePressEvent(QMouseEvent* event) {
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
     // A click on the line already selected changes no selection, yet is the user's pick too.
     const QModelIndex under = indexAt(event->position().toPoint());
     const bool wasSelected = under.isValid() && selectionModel()->isSelected(under);
@@ -133,7 +148,8 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
         emit clicked();
 }
 
-void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
     QListView::selectionChanged(selected, deselected);
     if (!programmatic_ && !selected.isEmpty())
         emit clicked();

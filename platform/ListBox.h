@@ -13,7 +13,7 @@
 // million lines stay small and quick to build and never move once stored.
 class ListLines : public QAbstractListModel {
     Q_OBJECT
-  public:
+public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -27,7 +27,7 @@ class ListLines : public QAbstractListModel {
     QString line(int row) const;
     std::string_view ansiLine(int row) const;
 
-  private:
+private:
     struct Piece {
         std::uint32_t block;
         std::uint32_t offset;
@@ -46,13 +46,13 @@ class ListLines : public QAbstractListModel {
 
 // Lines appended while it lives reach the view in one insertion, also when a failure ends them.
 class ListLinesUpdate {
-  public:
+public:
     explicit ListLinesUpdate(ListLines& lines) : lines_(lines) { lines_.beginUpdate(); }
     ~ListLinesUpdate() { lines_.endUpdate(); }
     ListLinesUpdate(const ListLinesUpdate&) = delete;
     ListLinesUpdate& operator=(const ListLinesUpdate&) = delete;
 
-  private:
+private:
     ListLines& lines_;
 };
 
@@ -60,12 +60,12 @@ class ListLinesUpdate {
 // whatever the lines hold.
 class ListBoxDelegate : public QStyledItemDelegate {
     Q_OBJECT
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void setWidth(int width) { width_ = width; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  private:
+private:
     int width_ = 0;
 };
 
@@ -75,7 +75,7 @@ class ListBox : public QListView {
     Q_OBJECT
     Q_PROPERTY(int scrollWidth READ scrollWidth WRITE setScrollWidth)
     Q_PROPERTY(bool buttonFaceBackground READ buttonFaceBackground WRITE setButtonFaceBackground)
-  public:
+public:
     explicit ListBox(QWidget* parent = nullptr);
 
     ListLines& lines() { return model_; }
@@ -93,15 +93,15 @@ class ListBox : public QListView {
     int scrollWidth() const { return scrollWidth_; }
     void setScrollWidth(int width);
 
-  signals:
+signals:
     void clicked();
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void selectionChanged(const QItemSelection& selected,
                           const QItemSelection& deselected) override;
 
-  private:
+private:
     ListLines model_;
     ListBoxDelegate delegate_;
     int scrollWidth_ = 0;

@@ -4,12 +4,14 @@
 
 namespace {
 
-void drawBevel(QPainter& painter, QRect& rect, Panel::Bevel bevel, int width, const QPalette& palette)
+void drawBevel(QPainter& painter, QRect& rect, Panel::Bevel bevel, int width,
+               const QPalette& palette)
 {
     if (bevel == Panel::None)
         return;
     const QColor topLeft = palette.color(bevel == Panel::Raised ? QPalette::Light : QPalette::Dark);
-    const QColor bottomRight = palette.color(bevel == Panel::Raised ? QPalette::Dark : QPalette::Light);
+    const QColor bottomRight =
+        palette.color(bevel == Panel::Raised ? QPalette::Dark : QPalette::Light);
     for (int i = 0; i < width; ++i) {
         painter.setPen(topLeft);
         painter.drawLine(rect.topLeft(), rect.topRight());

@@ -11,7 +11,8 @@ namespace {
 constexpr int kActivationWaitMs = 500;
 } // namespace
 
-PrintProgress::PrintProgress() : QWidget(nullptr, Qt::Dialog) {
+PrintProgress::PrintProgress() : QWidget(nullptr, Qt::Dialog)
+{
     setWindowTitle(QStringLiteral("Printing"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* layout = new QVBoxLayout(this);
@@ -20,7 +21,8 @@ PrintProgress::PrintProgress() : QWidget(nullptr, Qt::Dialog) {
     connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
 }
 
-void PrintProgress::begin() {
+void PrintProgress::begin()
+{
     cancelled_ = false;
     show();
     raise();
@@ -31,6 +33,7 @@ void PrintProgress::begin() {
     QCoreApplication::processEvents();
 }
 
-void PrintProgress::end() {
+void PrintProgress::end()
+{
     hide();
 }

@@ -5,7 +5,7 @@
 // The window shown while a report prints, with a Cancel button.
 class PrintProgress : public QWidget {
     Q_OBJECT
-  public:
+public:
     PrintProgress();
 
     // Shows the window and waits, briefly, until it holds the focus.
@@ -13,6 +13,6 @@ class PrintProgress : public QWidget {
     void end();
     bool cancelled() const { return cancelled_; }
 
-  private:
+private:
     bool cancelled_ = false;
 };

@@ -24,13 +24,15 @@ namespace {
 
 constexpr double kMetresPerInch = 0.0254;
 
-double screenResolution() {
+double screenResolution()
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
 // Text is measured as the screen would show it, so the label's pixels are screen pixels.
-QFontMetricsF screenMetrics(const QFont& font, double dpi) {
+QFontMetricsF screenMetrics(const QFont& font, double dpi)
+{
     static QImage device(1, 1, QImage::Format_RGB32);
     const int dotsPerMetre = static_cast<int>(std::lround(dpi / kMetresPerInch));
     device.setDotsPerMeterX(dotsPerMetre);
@@ -38,18 +40,21 @@ QFontMetricsF screenMetrics(const QFont& font, double dpi) {
     return QFontMetricsF(font, &device);
 }
 
-double deviceResolution(const QPainter& painter) {
+double deviceResolution(const QPainter& painter)
+{
     return painter.device()->logicalDpiY();
 }
 
 // The spooler's answer to the last job handed to it.
-void checkSpoolerAnswer() {
+void checkSpoolerAnswer()
+{
     if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
         throw Failure(QString::fromUtf8(cupsLastErrorString()));
 }
 
 // Qt's preview paints through its own engine; only a real print reaches the spooler.
-bool isSpooling(QPrinter& printer) {
+bool isSpooling(QPrinter& printer)
+{
     return printer.outputFormat() == QPrinter::NativeFormat &&
            printer.paintEngine()->type() == QPaintEngine::Pdf;
 }
@@ -57,45 +62,57 @@ bool isSpooling(QPrinter& printer) {
 } // namespace
 
 ReportObject::ReportObject(const Report& report, QString name, const ReportRect& size)
-    : report_(report), name_(std::move(name)), size_(size) {}
+    : report_(report), name_(std::move(name)), size_(size)
+{
+}
 
-double ReportObject::screenDpi() const {
+double ReportObject::screenDpi() const
+{
     return report_.screenDpi();
 }
 
-int ReportObject::left() const {
+int ReportObject::left() const
+{
     return size_.left.toWholePixels(screenDpi());
 }
 
-int ReportObject::top() const {
+int ReportObject::top() const
+{
     return size_.top.toWholePixels(screenDpi());
 }
 
-int ReportObject::width() const {
+int ReportObject::width() const
+{
     return size_.width.toWholePixels(screenDpi());
 }
 
-int ReportObject::height() const {
+int ReportObject::height() const
+{
     return size_.height.toWholePixels(screenDpi());
 }
 
-void ReportObject::setLeft(int pixels) {
+void ReportObject::setLeft(int pixels)
+{
     size_.left = Length::fromPixels(pixels, screenDpi());
 }
 
-void ReportObject::setTop(int pixels) {
+void ReportObject::setTop(int pixels)
+{
     size_.top = Length::fromPixels(pixels, screenDpi());
 }
 
-void ReportObject::setWidth(int pixels) {
+void ReportObject::setWidth(int pixels)
+{
     size_.width = Length::fromPixels(pixels, screenDpi());
 }
 
-void ReportObject::setHeight(int pixels) {
+void ReportObject::setHeight(int pixels)
+{
     size_.height = Length::fromPixels(pixels, screenDpi());
 }
 
-QRectF ReportObject::deviceRect(QPointF origin, double deviceDpi) const {
+QRectF ReportObject::deviceRect(QPointF origin, double deviceDpi) const
+{
     return QRectF(origin.x() + size_.left.toDevice(deviceDpi),
                   origin.y() + size_.top.toDevice(deviceDpi), size_.width.toDevice(deviceDpi),
                   size_.height.toDevice(deviceDpi));
@@ -103,9 +120,12 @@ QRectF ReportObject::deviceRect(QPointF origin, double deviceDpi) const {
 
 ReportLabel::ReportLabel(const Report& report, QString name, const ReportRect& size,
                          const QFont& font)
-    : ReportObject(report, std::move(name), size), caption_(this->name()), font_(font) {}
+    : ReportObject(report, std::move(name), size), caption_(this->name()), font_(font)
+{
+}
 
-void ReportLabel::setCaption(const QString& caption) {
+void ReportLabel::setCaption(const QString& caption)
+{
     caption_ = caption;
     const QFontMetricsF metrics = screenMetrics(font_, screenDpi());
     setWidth(static_cast<int>(std::ceil(metrics.horizontalAdvance(caption_))));
@@ -114,7 +134,8 @@ void ReportLabel::setCaption(const QString& caption) {
         setHeight(lineHeight);
 }
 
-void ReportLabel::paint(QPainter& painter, QPointF origin, double deviceDpi) const {
+void ReportLabel::paint(QPainter& painter, QPointF origin, double deviceDpi) const
+{
     if (width() <= 0)
         return;
     const QRectF box = deviceRect(origin, deviceDpi);
@@ -126,14 +147,18 @@ void ReportLabel::paint(QPainter& painter, QPointF origin, double deviceDpi) con
 }
 
 ReportImage::ReportImage(const Report& report, QString name, const ReportRect& size)
-    : ReportObject(report, std::move(name), size) {}
+    : ReportObject(report, std::move(name), size)
+{
+}
 
-void ReportImage::setPicture(const Bitmap& picture) {
+void ReportImage::setPicture(const Bitmap& picture)
+{
     picture_ =
         picture.isEmpty() ? Bitmap() : Bitmap(picture.image().copy(), picture.bitsPerPixel());
 }
 
-void ReportImage::paint(QPainter& painter, QPointF origin, double deviceDpi) const {
+void ReportImage::paint(QPainter& painter, QPointF origin, double deviceDpi) const
+{
     if (picture_.isEmpty())
         return;
     const QRectF box = deviceRect(origin, deviceDpi);
@@ -146,30 +171,36 @@ void ReportImage::paint(QPainter& painter, QPointF origin, double deviceDpi) con
 }
 
 ReportBand::ReportBand(const Report& report, QString name, const ReportRect& size)
-    : report_(report), name_(std::move(name)), size_(size) {}
+    : report_(report), name_(std::move(name)), size_(size)
+{
+}
 
-ReportLabel& ReportBand::addLabel(const QString& name, const ReportRect& size, const QFont& font) {
+ReportLabel& ReportBand::addLabel(const QString& name, const ReportRect& size, const QFont& font)
+{
     auto label = std::make_unique<ReportLabel>(report_, name, size, font);
     ReportLabel& added = *label;
     objects_.push_back(std::move(label));
     return added;
 }
 
-ReportImage& ReportBand::addImage(const QString& name, const ReportRect& size) {
+ReportImage& ReportBand::addImage(const QString& name, const ReportRect& size)
+{
     auto image = std::make_unique<ReportImage>(report_, name, size);
     ReportImage& added = *image;
     objects_.push_back(std::move(image));
     return added;
 }
 
-ReportObject* ReportBand::find(const QString& name) const {
+ReportObject* ReportBand::find(const QString& name) const
+{
     for (const auto& object : objects_)
         if (object->name() == name)
             return object.get();
     return nullptr;
 }
 
-void ReportBand::paint(QPainter& painter, QPointF pageOrigin, double deviceDpi) const {
+void ReportBand::paint(QPainter& painter, QPointF pageOrigin, double deviceDpi) const
+{
     const ReportPage& page = report_.page();
     const QPointF origin(pageOrigin.x() + page.leftMargin.toDevice(deviceDpi),
                          pageOrigin.y() + page.topMargin.toDevice(deviceDpi));
@@ -182,27 +213,31 @@ void ReportBand::paint(QPainter& painter, QPointF pageOrigin, double deviceDpi) 
 
 Report::Report(QObject* parent, double screenDpi)
     : QObject(parent), screenDpi_(screenDpi > 0 ? screenDpi : screenResolution()),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
     printer_->setPageOrientation(page_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     keepPage(*printer_);
 }
 
 Report::~Report() = default;
 
-void Report::setPage(const ReportPage& page) {
+void Report::setPage(const ReportPage& page)
+{
     page_ = page;
     printer_->setPageOrientation(page_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     keepPage(*printer_);
 }
 
-ReportBand& Report::setTitleBand(const QString& name, const ReportRect& size) {
+ReportBand& Report::setTitleBand(const QString& name, const ReportRect& size)
+{
     band_ = std::make_unique<ReportBand>(*this, name, size);
     return *band_;
 }
 
 // Qt's print and page-setup dialogs may put the queue's own paper in place of the report's;
 // the printer, the copies and the orientation they chose stay.
-void Report::keepPage(QPrinter& printer) const {
+void Report::keepPage(QPrinter& printer) const
+{
     printer.setFullPage(true);
     printer.setPageSize(page_.paper);
     printer.setPageMargins(QMarginsF(page_.leftMargin.millimetres(), page_.topMargin.millimetres(),
@@ -211,12 +246,14 @@ void Report::keepPage(QPrinter& printer) const {
                            QPageLayout::Millimeter);
 }
 
-void Report::render(QPainter& painter) const {
+void Report::render(QPainter& painter) const
+{
     if (band_)
         band_->paint(painter, QPointF(0, 0), deviceResolution(painter));
 }
 
-void Report::paintOnto(QPrinter* printer) {
+void Report::paintOnto(QPrinter* printer)
+{
     keepPage(*printer);
     QPainter painter;
     if (!painter.begin(printer))
@@ -228,7 +265,8 @@ void Report::paintOnto(QPrinter* printer) {
         checkSpoolerAnswer();
 }
 
-void Report::print() {
+void Report::print()
+{
     if (printer_->printerName().isEmpty()) {
         // No printer was installed when the report was made: take the default, if there is one.
         const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
@@ -260,7 +298,8 @@ void Report::print() {
         checkSpoolerAnswer();
 }
 
-void Report::preview() {
+void Report::preview()
+{
     previewing_ = true;
     auto dialog = std::make_unique<QPrintPreviewDialog>(printer_.get());
     connect(dialog.get(), &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {

@@ -27,7 +27,7 @@ struct ReportRect {
 // An object on a band: a position and size held in tenths of a millimetre, read and set in
 // whole pixels of the screen the report was created on.
 class ReportObject {
-  public:
+public:
     virtual ~ReportObject() = default;
     ReportObject(const ReportObject&) = delete;
     ReportObject& operator=(const ReportObject&) = delete;
@@ -44,14 +44,14 @@ class ReportObject {
     // Paints the object with its band's top-left corner at origin, in device units.
     virtual void paint(QPainter& painter, QPointF origin, double deviceDpi) const = 0;
 
-  protected:
+protected:
     ReportObject(const Report& report, QString name, const ReportRect& size);
     double screenDpi() const;
     void setWidth(int pixels);
     void setHeight(int pixels);
     QRectF deviceRect(QPointF origin, double deviceDpi) const;
 
-  private:
+private:
     const Report& report_;
     QString name_;
     ReportRect size_;
@@ -59,7 +59,7 @@ class ReportObject {
 
 // A one-line text label: opaque white, left-justified, as wide as its caption.
 class ReportLabel : public ReportObject {
-  public:
+public:
     ReportLabel(const Report& report, QString name, const ReportRect& size, const QFont& font);
 
     const QString& caption() const { return caption_; }
@@ -69,14 +69,14 @@ class ReportLabel : public ReportObject {
 
     void paint(QPainter& painter, QPointF origin, double deviceDpi) const override;
 
-  private:
+private:
     QString caption_;
     QFont font_;
 };
 
 // A picture drawn at its own size from the top-left corner, cut to the image's box.
 class ReportImage : public ReportObject {
-  public:
+public:
     ReportImage(const Report& report, QString name, const ReportRect& size);
 
     const Bitmap& picture() const { return picture_; }
@@ -85,14 +85,14 @@ class ReportImage : public ReportObject {
 
     void paint(QPainter& painter, QPointF origin, double deviceDpi) const override;
 
-  private:
+private:
     Bitmap picture_;
 };
 
 // The title band: printed once at the top of the page, filled with its colour, its objects
 // painted in their order so that a later one lies on top.
 class ReportBand {
-  public:
+public:
     ReportBand(const Report& report, QString name, const ReportRect& size);
 
     const QString& name() const { return name_; }
@@ -104,7 +104,7 @@ class ReportBand {
 
     void paint(QPainter& painter, QPointF pageOrigin, double deviceDpi) const;
 
-  private:
+private:
     const Report& report_;
     QString name_;
     ReportRect size_;
@@ -126,7 +126,7 @@ struct ReportPage {
 // print preview, and renders into any painter the same way.
 class Report : public QObject {
     Q_OBJECT
-  public:
+public:
     // screenDpi: the resolution the report's pixels refer to; the screen's when not given.
     explicit Report(QObject* parent = nullptr, double screenDpi = 0);
     ~Report() override;
@@ -149,7 +149,7 @@ class Report : public QObject {
     // A print under way or a preview window open.
     bool busy() const { return printing_ || previewing_; }
 
-  private:
+private:
     void keepPage(QPrinter& printer) const;
     void paintOnto(QPrinter* printer);
 

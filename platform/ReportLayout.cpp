@@ -35,11 +35,13 @@ const QString kImage = QStringLiteral("image");
 const QString kFont = QStringLiteral("font");
 const QString kTenths = QStringLiteral("tenths");
 
-[[noreturn]] void invalid(const QString& what) {
+[[noreturn]] void invalid(const QString& what)
+{
     throw Failure(QStringLiteral("Invalid report layout: %1").arg(what));
 }
 
-ReportRect rectOf(const QJsonObject& object) {
+ReportRect rectOf(const QJsonObject& object)
+{
     const QJsonArray tenths = object.value(kTenths).toArray();
     if (tenths.size() != 4)
         invalid(object.value(kName).toString());
@@ -47,7 +49,8 @@ ReportRect rectOf(const QJsonObject& object) {
             Length::fromTenths(tenths[2].toDouble()), Length::fromTenths(tenths[3].toDouble())};
 }
 
-ReportPage pageOf(const QJsonObject& settings) {
+ReportPage pageOf(const QJsonObject& settings)
+{
     ReportPage page;
     const QString paper = settings.value(kPaper).toString();
     if (paper != kA4)
@@ -62,7 +65,8 @@ ReportPage pageOf(const QJsonObject& settings) {
     return page;
 }
 
-std::map<QString, QFont> fontsOf(const QJsonObject& fonts) {
+std::map<QString, QFont> fontsOf(const QJsonObject& fonts)
+{
     std::map<QString, QFont> out;
     for (auto it = fonts.begin(); it != fonts.end(); ++it) {
         const QJsonObject font = it.value().toObject();
@@ -76,7 +80,8 @@ std::map<QString, QFont> fontsOf(const QJsonObject& fonts) {
 
 } // namespace
 
-void loadReportLayout(Report& report, const QByteArray& layout) {
+void loadReportLayout(Report& report, const QByteArray& layout)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(layout, &error);
     if (document.isNull())

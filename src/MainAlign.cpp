@@ -18,30 +18,35 @@ const std::array<QString, 4> kKeys = {QStringLiteral("EDIT1"), QStringLiteral("E
 const std::array<QString, 4> kResetValues = {QStringLiteral("350"), QStringLiteral("650"),
                                              QStringLiteral("200"), QStringLiteral("300")};
 
-IniFile settingsFile() {
+IniFile settingsFile()
+{
     return IniFile(programFile(kSettingsFile));
 }
 
-std::array<QLineEdit*, 4> correctionBoxes(Ui::TMainFM& ui) {
+std::array<QLineEdit*, 4> correctionBoxes(Ui::TMainFM& ui)
+{
     return {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4};
 }
 
 } // namespace
 
-void TMainFM::LeggiAllineamento() {
+void TMainFM::LeggiAllineamento()
+{
     const IniFile settings = settingsFile();
     const auto boxes = correctionBoxes(*ui);
     for (std::size_t i = 0; i < kKeys.size(); ++i)
         boxes[i]->setText(settings.readString(kSection, kKeys[i], kMissing));
 }
 
-void TMainFM::ResetBtnClick(QObject*) {
+void TMainFM::ResetBtnClick(QObject*)
+{
     const auto boxes = correctionBoxes(*ui);
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(kResetValues[i]);
 }
 
-void TMainFM::SalvaallbtnClick(QObject*) {
+void TMainFM::SalvaallbtnClick(QObject*)
+{
     IniFile::Entries entries;
     const auto boxes = correctionBoxes(*ui);
     for (std::size_t i = 0; i < kKeys.size(); ++i)

@@ -20,33 +20,39 @@ const QString kArchiveFull =
     QStringLiteral("Archivio pieno: non si possono salvare altri indirizzi");
 
 // The eleven address boxes in record order (CAPDEST before CITTADEST).
-std::array<QLineEdit*, 11> addressBoxes(const Ui::TMainFM& ui) {
+std::array<QLineEdit*, 11> addressBoxes(const Ui::TMainFM& ui)
+{
     return {ui.INTEST1, ui.INTEST2, ui.VIADEST, ui.CAPDEST, ui.CITTADEST, ui.PROV,
             ui.MITT1,   ui.MITT2,   ui.VIA,     ui.CAP,     ui.LOCAL};
 }
 
-void boxesToRecord(const Ui::TMainFM& ui, TIndirizzoRec& rec) {
+void boxesToRecord(const Ui::TMainFM& ui, TIndirizzoRec& rec)
+{
     const auto boxes = addressBoxes(ui);
     auto box = boxes.begin();
     forEachAddressField(rec, [&](auto& field) { field.assign((*box++)->text()); });
 }
 
-void recordToBoxes(const TIndirizzoRec& rec, const Ui::TMainFM& ui) {
+void recordToBoxes(const TIndirizzoRec& rec, const Ui::TMainFM& ui)
+{
     const auto boxes = addressBoxes(ui);
     auto box = boxes.begin();
     forEachAddressField(rec, [&](const auto& field) { (*box++)->setText(field.text()); });
 }
 
-QString selectedKey(const ListBox& list) {
+QString selectedKey(const ListBox& list)
+{
     return keyOfLine(list.item(list.itemIndex()));
 }
 
-void ensureRoom(std::int64_t count) {
+void ensureRoom(std::int64_t count)
+{
     if (count >= kMaxIndirizzi)
         throw Failure(kArchiveFull);
 }
 
-void listArchive(ListLines& lines) {
+void listArchive(ListLines& lines)
+{
     const ListLinesUpdate update(lines); // the lines read before a failure stay in the list
     ListLineBuffer buffer;
     ArchiveScan scan;
@@ -58,7 +64,8 @@ void listArchive(ListLines& lines) {
 
 } // namespace
 
-void TMainFM::SalvaBtnClick(QObject*) {
+void TMainFM::SalvaBtnClick(QObject*)
+{
     setLive(RecIndirizzo);
     {
         const RecordFileLock lock(FileIndirizzi);
@@ -71,17 +78,20 @@ void TMainFM::SalvaBtnClick(QObject*) {
     PulisciCampi();
 }
 
-void TMainFM::MostraBtnClick(QObject*) {
+void TMainFM::MostraBtnClick(QObject*)
+{
     ui->ListBox1->clear();
     listArchive(ui->ListBox1->lines());
 }
 
-void TMainFM::PulisciCampi() {
+void TMainFM::PulisciCampi()
+{
     for (QLineEdit* box : addressBoxes(*ui))
         box->setText(QString());
 }
 
-void TMainFM::ListBox1Click(QObject*) {
+void TMainFM::ListBox1Click(QObject*)
+{
     ui->ModificaBtn->show();
     ui->Cancellabtn->show();
     const NumeroKey key(selectedKey(*ui->ListBox1));
@@ -92,7 +102,8 @@ void TMainFM::ListBox1Click(QObject*) {
                 recordToBoxes(rec, *ui);
 }
 
-void TMainFM::ModificaBtnClick(QObject*) {
+void TMainFM::ModificaBtnClick(QObject*)
+{
     const QString key = selectedKey(*ui->ListBox1);
     const int n = StrToInt(key);
     {
@@ -107,7 +118,8 @@ void TMainFM::ModificaBtnClick(QObject*) {
     ui->ListBox1->clear();
 }
 
-void TMainFM::CancellabtnClick(QObject*) {
+void TMainFM::CancellabtnClick(QObject*)
+{
     if (ui->INTEST1->text().isEmpty() || ui->INTEST2->text().isEmpty()) {
         MessageDlg(kNoDataLoaded, MsgDlgType::Error, MsgDlgButtons::Ok);
         ui->INTEST1->setFocus();

@@ -4,8 +4,8 @@
 #include "platform/ImageView.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/Failure.h"
-#include "platform/core/Paths.h"
 #include "platform/core/InOut.h"
+#include "platform/core/Paths.h"
 #include "src/core/Logo.h"
 #include "ui_MainU.h"
 
@@ -20,7 +20,8 @@ const QString NotSavedText = QStringLiteral("FILE IMMAGINE.BMP NON SALVATO");
 const QString DeletedText = QStringLiteral("Il file IMMAGINE.BMP è stato cancellato");
 } // namespace
 
-void TMainFM::caricabtnClick(QObject*) {
+void TMainFM::caricabtnClick(QObject*)
+{
     OpenPictureOptions options;
     options.filter = property(FilterProperty).toString();
     options.initialDir = programDirectory();
@@ -33,7 +34,8 @@ void TMainFM::caricabtnClick(QObject*) {
     ui->Image2->setPicture(working);
 }
 
-void TMainFM::SalvaImmClick(QObject*) {
+void TMainFM::SalvaImmClick(QObject*)
+{
     InOut::setCurrentDirectory(programDirectory());
     if (ui->Image2->picture().isEmpty()) {
         ShowMessage(NotSavedText);
@@ -44,7 +46,8 @@ void TMainFM::SalvaImmClick(QObject*) {
     ShowMessage(QFileInfo::exists(name) ? SavedText : NotSavedText);
 }
 
-void TMainFM::cancimmClick(QObject*) {
+void TMainFM::cancimmClick(QObject*)
+{
     ui->Image2->clear();
     InOut::setCurrentDirectory(programDirectory());
     QFile file(QString::fromLatin1(LogoFileName));
@@ -56,7 +59,8 @@ void TMainFM::cancimmClick(QObject*) {
     ShowMessage(DeletedText);
 }
 
-void TMainFM::CaricaLogoSalvato() {
+void TMainFM::CaricaLogoSalvato()
+{
     const QString path = programFile(QString::fromLatin1(LogoFileName));
     if (!QFileInfo::exists(path))
         return;

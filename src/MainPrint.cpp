@@ -16,7 +16,8 @@ const QString kNoRecipient = QStringLiteral("..ERRORE.. !!\r"
 enum class Coordinate { Top, Left };
 
 // Both recipient name lines must hold something; blanks count.
-bool recipientGiven(Ui::TMainFM& ui) {
+bool recipientGiven(Ui::TMainFM& ui)
+{
     if (!ui.INTEST1->text().isEmpty() && !ui.INTEST2->text().isEmpty())
         return true;
     MessageDlg(kNoRecipient, MsgDlgType::Error, MsgDlgButtons::Ok);
@@ -25,7 +26,8 @@ bool recipientGiven(Ui::TMainFM& ui) {
 }
 
 // One correction box moves one coordinate of one block; the box is converted once.
-void place(const QLineEdit* box, EnvelopeBlock block, Coordinate coordinate) {
+void place(const QLineEdit* box, EnvelopeBlock block, Coordinate coordinate)
+{
     const int correction = StrToInt(box->text());
     for (const EnvelopePlacement& placement : envelopePlacements()) {
         if (placement.block != block)
@@ -38,7 +40,8 @@ void place(const QLineEdit* box, EnvelopeBlock block, Coordinate coordinate) {
     }
 }
 
-void placeEnvelope(Ui::TMainFM& ui) {
+void placeEnvelope(Ui::TMainFM& ui)
+{
     place(ui.Edit1, EnvelopeBlock::Recipient, Coordinate::Top);
     place(ui.Edit2, EnvelopeBlock::Recipient, Coordinate::Left);
     place(ui.Edit3, EnvelopeBlock::Sender, Coordinate::Top);
@@ -47,7 +50,8 @@ void placeEnvelope(Ui::TMainFM& ui) {
 
 } // namespace
 
-void CaricaBusta() {
+void CaricaBusta()
+{
     const Ui::TMainFM& ui = *MainFM->ui;
     const EnvelopeCaptions captions = envelopeCaptions(
         {ui.INTEST1->text(), ui.INTEST2->text(), ui.VIADEST->text(), ui.CAPDEST->text(),
@@ -68,7 +72,8 @@ void CaricaBusta() {
 }
 
 // A request while a print is under way or a preview is open is refused without a word.
-void TMainFM::StampaBtnClick(QObject*) {
+void TMainFM::StampaBtnClick(QObject*)
+{
     if (QRFM->QREP->busy())
         return;
     LeggiAllineamento();
@@ -79,7 +84,8 @@ void TMainFM::StampaBtnClick(QObject*) {
     QRFM->QREP->print();
 }
 
-void TMainFM::previewClick(QObject*) {
+void TMainFM::previewClick(QObject*)
+{
     if (QRFM->QREP->busy())
         return;
     LeggiAllineamento();

@@ -53,8 +53,12 @@ EventHandlers handlersOf(TMainFM* form)
     notify("cancimmClick", &TMainFM::cancimmClick);
     notify("StampaBtnClick", &TMainFM::StampaBtnClick);
     notify("previewClick", &TMainFM::previewClick);
-    h.keyPress[QStringLiteral("CAPDESTKeyPress")] = [form](QObject* s, K k) { form->CAPDESTKeyPress(s, k); };
-    h.keyPress[QStringLiteral("CAPKeyPress")] = [form](QObject* s, K k) { form->CAPKeyPress(s, k); };
+    h.keyPress[QStringLiteral("CAPDESTKeyPress")] = [form](QObject* s, K k) {
+        form->CAPDESTKeyPress(s, k);
+    };
+    h.keyPress[QStringLiteral("CAPKeyPress")] = [form](QObject* s, K k) {
+        form->CAPKeyPress(s, k);
+    };
     return h;
 }
 

@@ -12,14 +12,16 @@ namespace {
 
 const QString kLayout = QStringLiteral(":/forms/QREPU.json");
 
-QByteArray storedLayout() {
+QByteArray storedLayout()
+{
     QFile file(kLayout);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Resource %1 not found").arg(kLayout));
     return file.readAll();
 }
 
-template <typename Object> Object* field(ReportBand& band, const char* name) {
+template <typename Object> Object* field(ReportBand& band, const char* name)
+{
     auto* object = dynamic_cast<Object*>(band.find(QString::fromLatin1(name)));
     if (!object)
         throw Failure(QStringLiteral("Component %1 not found").arg(QString::fromLatin1(name)));
@@ -28,7 +30,8 @@ template <typename Object> Object* field(ReportBand& band, const char* name) {
 
 } // namespace
 
-TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this)) {
+TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this))
+{
     QRFM = this;
     setWindowTitle(QStringLiteral("QRFMS"));
     loadReportLayout(*QREP, storedLayout());
@@ -47,7 +50,8 @@ TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this)) {
     QRImage = field<ReportImage>(*QRBAND, "QRImage");
 }
 
-TQRFM::~TQRFM() {
+TQRFM::~TQRFM()
+{
     if (QRFM == this)
         QRFM = nullptr;
 }

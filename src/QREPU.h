@@ -10,7 +10,7 @@ class ReportImage;
 // The form that carries the envelope report. It is never shown.
 class TQRFM : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit TQRFM(QWidget* parent = nullptr);
     ~TQRFM() override;
 

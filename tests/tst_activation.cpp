@@ -98,15 +98,23 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("digit") << "I/O error 103" << "I/O error 103.";
-        QTest::newRow("bracket") << "List index out of bounds (-1)" << "List index out of bounds (-1)";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("bang") << "Stop!" << "Stop!";
-        QTest::newRow("minus, below the full stop") << "a -" << "a -";
-        QTest::newRow("slash, above the full stop") << "a/" << "a/.";
-        QTest::newRow("letter") << "Invalid bitmap" << "Invalid bitmap.";
+        QTest::newRow("digit") << "I/O error 103"
+                               << "I/O error 103.";
+        QTest::newRow("bracket") << "List index out of bounds (-1)"
+                                 << "List index out of bounds (-1)";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("bang") << "Stop!"
+                              << "Stop!";
+        QTest::newRow("minus, below the full stop") << "a -"
+                                                    << "a -";
+        QTest::newRow("slash, above the full stop") << "a/"
+                                                    << "a/.";
+        QTest::newRow("letter") << "Invalid bitmap"
+                                << "Invalid bitmap.";
         QTest::newRow("accented") << QString::fromUtf8("città") << QString::fromUtf8("città.");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorBoxText()
     {
@@ -125,8 +133,8 @@ private slots:
         QTest::newRow("none") << 0 << false << QList<int>{1, 2, 3} << QStringList{};
         QTest::newRow("first") << 1 << false << QList<int>{1} << QStringList{"I/O error 103."};
         QTest::newRow("second") << 2 << false << QList<int>{1, 2} << QStringList{"I/O error 103."};
-        QTest::newRow("last, library failure") << 3 << true << QList<int>{1, 2, 3}
-                                               << QStringList{"Out of range."};
+        QTest::newRow("last, library failure")
+            << 3 << true << QList<int>{1, 2, 3} << QStringList{"Out of range."};
     }
     void guardStopsAtTheFailingStep()
     {
@@ -210,14 +218,14 @@ private slots:
         const QStringList okCancel = {"OK", "Cancel"};
         QTest::newRow("message") << 0 << Qt::Key_Return << "Plicora" << int(QMessageBox::NoIcon)
                                  << ok << true;
-        QTest::newRow("error box") << 1 << Qt::Key_Escape << "Plicora"
-                                   << int(QMessageBox::Critical) << ok << true;
-        QTest::newRow("Error dialog") << 2 << Qt::Key_Escape << "Error"
-                                      << int(QMessageBox::Critical) << ok << true;
-        QTest::newRow("Confirm, Enter") << 3 << Qt::Key_Return << "Confirm"
-                                        << int(QMessageBox::Question) << okCancel << true;
-        QTest::newRow("Confirm, Escape") << 3 << Qt::Key_Escape << "Confirm"
-                                         << int(QMessageBox::Question) << okCancel << false;
+        QTest::newRow("error box")
+            << 1 << Qt::Key_Escape << "Plicora" << int(QMessageBox::Critical) << ok << true;
+        QTest::newRow("Error dialog")
+            << 2 << Qt::Key_Escape << "Error" << int(QMessageBox::Critical) << ok << true;
+        QTest::newRow("Confirm, Enter")
+            << 3 << Qt::Key_Return << "Confirm" << int(QMessageBox::Question) << okCancel << true;
+        QTest::newRow("Confirm, Escape")
+            << 3 << Qt::Key_Escape << "Confirm" << int(QMessageBox::Question) << okCancel << false;
     }
     void noActivationAfterAModalBox()
     {
@@ -236,10 +244,17 @@ private slots:
         ModalResult result = ModalResult::Ok;
         QtDialogPresenter real;
         switch (kind) {
-        case 0: real.message(text); break;
-        case 1: real.errorBox(text); break;
-        case 2: result = real.messageDlg(text, MsgDlgType::Error, MsgDlgButtons::Ok); break;
-        default: result = real.messageDlg(text, MsgDlgType::Confirmation, MsgDlgButtons::OkCancel);
+        case 0:
+            real.message(text);
+            break;
+        case 1:
+            real.errorBox(text);
+            break;
+        case 2:
+            result = real.messageDlg(text, MsgDlgType::Error, MsgDlgButtons::Ok);
+            break;
+        default:
+            result = real.messageDlg(text, MsgDlgType::Confirmation, MsgDlgButtons::OkCancel);
         }
         QCOMPARE(seen.caption, caption);
         QCOMPARE(seen.text, QStringLiteral("Prima riga\nseconda riga"));
@@ -247,8 +262,9 @@ private slots:
         QCOMPARE(seen.buttons, buttons);
         QCOMPARE(seen.defaultButton, QStringLiteral("OK"));
         QVERIFY(seen.applicationModal);
-        QVERIFY2(seen.offCentre.manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("%1,%2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+        QVERIFY2(
+            seen.offCentre.manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1,%2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
         QCOMPARE(result == ModalResult::Ok, answeredOk);
         settle();
         QCOMPARE(QApplication::activeWindow(), &program.main.window);
@@ -299,7 +315,8 @@ private slots:
         QVERIFY(resizable);
         QCOMPARE(chosen.has_value(), choose);
         if (choose)
-            QCOMPARE(QFileInfo(*chosen).canonicalFilePath(), QFileInfo(picture).canonicalFilePath());
+            QCOMPARE(QFileInfo(*chosen).canonicalFilePath(),
+                     QFileInfo(picture).canonicalFilePath());
         settle();
         QCOMPARE(QApplication::focusWidget(), program.main.second);
         QCOMPARE(program.activations, 1);

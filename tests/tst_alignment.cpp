@@ -12,7 +12,8 @@ namespace {
 
 const QString kIni = QStringLiteral("Allinea1.ini");
 
-QStringList boxes(TMainFM& form) {
+QStringList boxes(TMainFM& form)
+{
     return {form.ui->Edit1->text(), form.ui->Edit2->text(), form.ui->Edit3->text(),
             form.ui->Edit4->text()};
 }
@@ -23,8 +24,9 @@ const QStringList kDefault(4, QStringLiteral("default value"));
 
 class AlignmentTest : public QObject {
     Q_OBJECT
-  private slots:
-    void activationReadsSettings_data() {
+private slots:
+    void activationReadsSettings_data()
+    {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("shown");
         const QStringList saved{"350", "650", "200", "300"};
@@ -53,7 +55,8 @@ class AlignmentTest : public QObject {
             << QByteArray("[ALLINEA]\nEDIT1=1\nEDIT1=2\nEDIT2=650\nEDIT3=200\nEDIT4=300\n")
             << QStringList{"1", "650", "200", "300"};
     }
-    void activationReadsSettings() {
+    void activationReadsSettings()
+    {
         QFETCH(QByteArray, file);
         QFETCH(QStringList, shown);
         ProgramRun run;
@@ -64,7 +67,8 @@ class AlignmentTest : public QObject {
         QCOMPARE(QFile::exists(run.programDir() + kIni), !file.isNull()); // reading creates nothing
     }
 
-    void settingsLiveInTheProgramDirectory() {
+    void settingsLiveInTheProgramDirectory()
+    {
         ProgramRun run;
         const QByteArray decoy("[ALLINEA]\nEDIT1=1\nEDIT2=2\nEDIT3=3\nEDIT4=4\n");
         run.writeFile(run.workDir() + kIni, decoy);
@@ -77,7 +81,8 @@ class AlignmentTest : public QObject {
         QVERIFY(QFile::exists(run.programDir() + kIni));
     }
 
-    void resetShowsDefaultsAndSavesNothing() {
+    void resetShowsDefaultsAndSavesNothing()
+    {
         ProgramRun run;
         run.start();
         run.main().ui->ResetBtn->click();
@@ -87,7 +92,8 @@ class AlignmentTest : public QObject {
         QCOMPARE(boxes(run.main()), kDefault);
     }
 
-    void salvaReplacesTheWholeFile() {
+    void salvaReplacesTheWholeFile()
+    {
         ProgramRun run;
         run.writeFile(run.programDir() + kIni,
                       "; comment\n[ALTRO]\nX=1\n[ALLINEA]\nEDITC=9\nEDIT4=1\nEDIT1=2\n");
@@ -104,12 +110,14 @@ class AlignmentTest : public QObject {
         QCOMPARE(boxes(run.main()), (QStringList{"355", "650", "200", "default value"}));
     }
 
-    void failedSalvaKeepsTheOldFile_data() {
+    void failedSalvaKeepsTheOldFile_data()
+    {
         QTest::addColumn<bool>("readOnlyDirectory");
         QTest::newRow("read-only directory") << true;
         QTest::newRow("read-only file") << false;
     }
-    void failedSalvaKeepsTheOldFile() {
+    void failedSalvaKeepsTheOldFile()
+    {
         if (geteuid() == 0)
             QSKIP("root ignores file permissions; scripts/test runs this as an unprivileged user");
         QFETCH(bool, readOnlyDirectory);

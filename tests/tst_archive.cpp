@@ -37,7 +37,8 @@ const QString kGo = QStringLiteral("go");
 constexpr int kSavesPerCopy = 400;
 
 TIndirizzoRec makeRecord(const QString& numero, const QStringList& fields,
-                         const QString& mark = QStringLiteral(" ")) {
+                         const QString& mark = QStringLiteral(" "))
+{
     TIndirizzoRec rec{};
     rec.Segno.assign(mark);
     rec.Numero.assign(numero);
@@ -47,17 +48,20 @@ TIndirizzoRec makeRecord(const QString& numero, const QStringList& fields,
     return rec;
 }
 
-QByteArray bytesOf(const TIndirizzoRec& rec) {
+QByteArray bytesOf(const TIndirizzoRec& rec)
+{
     return QByteArray(reinterpret_cast<const char*>(&rec), kRec);
 }
 
-QStringList addressOf(int i) {
+QStringList addressOf(int i)
+{
     const QString n = QString::number(i);
     return {"Nome " + n, "Presso " + n, "Via " + n,   "0010" + n, "Citta " + n, "Prov " + n,
             "Mitt " + n, "Mitt2 " + n,  "Corso " + n, "2012" + n, "Luogo " + n};
 }
 
-QByteArray archiveOf(const QList<TIndirizzoRec>& records) {
+QByteArray archiveOf(const QList<TIndirizzoRec>& records)
+{
     QByteArray bytes;
     for (const TIndirizzoRec& rec : records)
         bytes += bytesOf(rec);
@@ -65,34 +69,40 @@ QByteArray archiveOf(const QList<TIndirizzoRec>& records) {
 }
 
 // Records numbered by their positions, holding addressOf(position).
-QByteArray numberedArchive(int count) {
+QByteArray numberedArchive(int count)
+{
     QList<TIndirizzoRec> records;
     for (int i = 0; i < count; ++i)
         records << makeRecord(QString::number(i), addressOf(i));
     return archiveOf(records);
 }
 
-QByteArray recordAt(const QByteArray& archive, int n) {
+QByteArray recordAt(const QByteArray& archive, int n)
+{
     return archive.mid(n * kRec, kRec);
 }
 
-QString archivePath(const ProgramRun& run) {
+QString archivePath(const ProgramRun& run)
+{
     return run.workDir() + kArchivio;
 }
 
-std::array<QLineEdit*, 11> boxes(TMainFM& form) {
+std::array<QLineEdit*, 11> boxes(TMainFM& form)
+{
     const Ui::TMainFM& ui = *form.ui;
     return {ui.INTEST1, ui.INTEST2, ui.VIADEST, ui.CAPDEST, ui.CITTADEST, ui.PROV,
             ui.MITT1,   ui.MITT2,   ui.VIA,     ui.CAP,     ui.LOCAL};
 }
 
-void typeAddress(TMainFM& form, const QStringList& fields) {
+void typeAddress(TMainFM& form, const QStringList& fields)
+{
     const auto all = boxes(form);
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i]->setText(fields.value(static_cast<qsizetype>(i)));
 }
 
-QStringList boxTexts(TMainFM& form) {
+QStringList boxTexts(TMainFM& form)
+{
     QStringList texts;
     for (QLineEdit* box : boxes(form))
         texts << box->text();
@@ -101,7 +111,8 @@ QStringList boxTexts(TMainFM& form) {
 
 const QStringList kNoAddress(11, QString());
 
-QStringList keysOf(ListBox& list) {
+QStringList keysOf(ListBox& list)
+{
     QStringList keys;
     for (int row = 0; row < list.count(); ++row)
         keys << keyOfLine(list.lines().line(row));
@@ -109,7 +120,8 @@ QStringList keysOf(ListBox& list) {
 }
 
 // Selects a line as the user does, with a click of the mouse.
-void clickRow(ListBox& list, int row) {
+void clickRow(ListBox& list, int row)
+{
     const QModelIndex index = list.model()->index(row, 0);
     list.scrollTo(index);
     settle();
@@ -119,7 +131,8 @@ void clickRow(ListBox& list, int row) {
 }
 
 // Puts lines of the test's own in the list, as no listing would build them.
-void setLines(ListBox& list, const QStringList& lines) {
+void setLines(ListBox& list, const QStringList& lines)
+{
     list.clear();
     for (const QString& line : lines) {
         const QByteArray ansi = toAnsi(line);
@@ -128,11 +141,13 @@ void setLines(ListBox& list, const QStringList& lines) {
     settle();
 }
 
-QString boxText(const QString& failure) {
+QString boxText(const QString& failure)
+{
     return Application::errorBoxText(failure);
 }
 
-QByteArray goldenRecord() {
+QByteArray goldenRecord()
+{
     QFile file(QStringLiteral(PLICORA_FIXTURES "/golden_record.hex"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -143,14 +158,16 @@ QByteArray goldenRecord() {
     return QByteArray::fromHex(hex);
 }
 
-bool runningAsRoot() {
+bool runningAsRoot()
+{
     return ::geteuid() == 0;
 }
 
 // Lowers the limit of open descriptors to the ones open now, for one scope.
 class NoMoreDescriptors {
-  public:
-    NoMoreDescriptors() {
+public:
+    NoMoreDescriptors()
+    {
         ::getrlimit(RLIMIT_NOFILE, &saved_);
         const int next = ::open("/dev/null", O_RDONLY);
         ::close(next);
@@ -160,7 +177,7 @@ class NoMoreDescriptors {
     }
     ~NoMoreDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
 
-  private:
+private:
     rlimit saved_;
 };
 
@@ -182,13 +199,14 @@ enum class FileCase {
 
 // Gives a directory made read-only back its write permission at the end of a scope.
 class RestoreWritable {
-  public:
+public:
     explicit RestoreWritable(QString dir) : dir_(std::move(dir)) {}
-    ~RestoreWritable() {
+    ~RestoreWritable()
+    {
         QFile::setPermissions(dir_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-  private:
+private:
     QString dir_;
 };
 
@@ -198,7 +216,7 @@ Q_DECLARE_METATYPE(FileCase)
 
 class ArchiveTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
 
     void fieldStore_data();
@@ -238,7 +256,8 @@ class ArchiveTest : public QObject {
 
 // Started with kSaverDir set, this program is a second running copy that saves addresses into
 // that directory's archive, all at once with its twin.
-void ArchiveTest::initTestCase() {
+void ArchiveTest::initTestCase()
+{
     const QString dir = qEnvironmentVariable(kSaverDir);
     if (dir.isEmpty())
         return;
@@ -259,7 +278,8 @@ void ArchiveTest::initTestCase() {
     QSKIP("saved as a second running copy");
 }
 
-void ArchiveTest::fieldStore_data() {
+void ArchiveTest::fieldStore_data()
+{
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("after");
@@ -284,7 +304,8 @@ void ArchiveTest::fieldStore_data() {
         << QByteArray("\x03??x\x00\x00", 6);
 }
 
-void ArchiveTest::fieldStore() {
+void ArchiveTest::fieldStore()
+{
     QFETCH(QByteArray, before);
     QFETCH(QString, text);
     QFETCH(QByteArray, after);
@@ -294,7 +315,8 @@ void ArchiveTest::fieldStore() {
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&field), sizeof field), after);
 }
 
-void ArchiveTest::fieldRead_data() {
+void ArchiveTest::fieldRead_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("length in use") << QByteArray("\x03"
@@ -313,7 +335,8 @@ void ArchiveTest::fieldRead_data() {
     QTest::newRow("code page 1252") << QByteArray("\x02\x80\xe0xyz") << QString::fromUtf8("€à");
 }
 
-void ArchiveTest::fieldRead() {
+void ArchiveTest::fieldRead()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     ShortString<5> field;
@@ -321,7 +344,8 @@ void ArchiveTest::fieldRead() {
     QCOMPARE(field.text(), text);
 }
 
-void ArchiveTest::listLine_data() {
+void ArchiveTest::listLine_data()
+{
     QTest::addColumn<TIndirizzoRec>("record");
     QTest::addColumn<QString>("line");
     QTest::newRow("all fields empty") << makeRecord("5", {}) << "5" + QString(17, u' ');
@@ -354,7 +378,8 @@ void ArchiveTest::listLine_data() {
         << damaged << "712345 Mario" + QString(35, QChar(0)) + QString(16, u' ');
 }
 
-void ArchiveTest::listLine() {
+void ArchiveTest::listLine()
+{
     QFETCH(TIndirizzoRec, record);
     QFETCH(QString, line);
     ListLineBuffer buffer;
@@ -363,7 +388,8 @@ void ArchiveTest::listLine() {
     QVERIFY(built.size() <= 351);
 }
 
-void ArchiveTest::keyOfLine_data() {
+void ArchiveTest::keyOfLine_data()
+{
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("key");
     QTest::newRow("number and text") << "12 Mario  Rossi"
@@ -377,13 +403,15 @@ void ArchiveTest::keyOfLine_data() {
                            << "";
 }
 
-void ArchiveTest::keyOfLine() {
+void ArchiveTest::keyOfLine()
+{
     QFETCH(QString, line);
     QFETCH(QString, key);
     QCOMPARE(::keyOfLine(line), key);
 }
 
-void ArchiveTest::deletedMark_data() {
+void ArchiveTest::deletedMark_data()
+{
     QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<bool>("deleted");
     QTest::newRow("live") << QByteArray("\x01 ") << false;
@@ -394,7 +422,8 @@ void ArchiveTest::deletedMark_data() {
     QTest::newRow("length above capacity") << QByteArray("\x09*") << true;
 }
 
-void ArchiveTest::deletedMark() {
+void ArchiveTest::deletedMark()
+{
     QFETCH(QByteArray, mark);
     QFETCH(bool, deleted);
     TIndirizzoRec rec = makeRecord("1", addressOf(1));
@@ -402,7 +431,8 @@ void ArchiveTest::deletedMark() {
     QCOMPARE(isDeleted(rec), deleted);
 }
 
-void ArchiveTest::recordFileOperations() {
+void ArchiveTest::recordFileOperations()
+{
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("records"));
     RecordFile file(4);
@@ -443,7 +473,8 @@ void ArchiveTest::recordFileOperations() {
     QCOMPARE(ProgramRun::readFile(name), QByteArray("ABCDefghijkl"));
 }
 
-void ArchiveTest::recordFileFailures_data() {
+void ArchiveTest::recordFileFailures_data()
+{
     QTest::addColumn<FileCase>("failure");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
@@ -469,7 +500,8 @@ void ArchiveTest::recordFileFailures_data() {
     QTest::newRow("lock, not open") << FileCase::LockNotOpen << 103 << "I/O error 103";
 }
 
-void ArchiveTest::recordFileFailures() {
+void ArchiveTest::recordFileFailures()
+{
     QFETCH(FileCase, failure);
     QFETCH(int, code);
     QFETCH(QString, message);
@@ -546,7 +578,8 @@ void ArchiveTest::recordFileFailures() {
     }
 }
 
-void ArchiveTest::firstStartCreatesEmptyArchive() {
+void ArchiveTest::firstStartCreatesEmptyArchive()
+{
     ProgramRun run;
     run.start();
     QVERIFY(QFile::exists(archivePath(run)));
@@ -563,7 +596,8 @@ void ArchiveTest::firstStartCreatesEmptyArchive() {
     QVERIFY(!QFile::exists(run.programDir() + kArchivio));
 }
 
-void ArchiveTest::goldenRecord() {
+void ArchiveTest::goldenRecord()
+{
     const QByteArray golden = ::goldenRecord();
     QCOMPARE(golden.size(), kRec);
     RecIndirizzo = TIndirizzoRec{}; // as at the program's start
@@ -579,7 +613,8 @@ void ArchiveTest::goldenRecord() {
     QVERIFY(run.dialogs().shown.empty());
 }
 
-void ArchiveTest::saveKeepsBytesPastTheTexts() {
+void ArchiveTest::saveKeepsBytesPastTheTexts()
+{
     ProgramRun run;
     const TIndirizzoRec listed = makeRecord(
         "0", {"Giuseppe Garibaldi", "Presso la Ditta Esempio", "Piazza Grande 100", "40100",
@@ -601,7 +636,8 @@ void ArchiveTest::saveKeepsBytesPastTheTexts() {
     QCOMPARE(run.main().ui->ListBox1->count(), 1);
 }
 
-void ArchiveTest::deletedRecordsKeepTheirNumbers() {
+void ArchiveTest::deletedRecordsKeepTheirNumbers()
+{
     ProgramRun run;
     run.start();
     TMainFM& form = run.main();
@@ -635,7 +671,8 @@ void ArchiveTest::deletedRecordsKeepTheirNumbers() {
                                                       "3"));
 }
 
-void ArchiveTest::trailingPieceIsWrittenOver() {
+void ArchiveTest::trailingPieceIsWrittenOver()
+{
     ProgramRun run;
     run.writeFile(archivePath(run), numberedArchive(2) + QByteArray(100, 'x'));
     run.start();
@@ -646,14 +683,16 @@ void ArchiveTest::trailingPieceIsWrittenOver() {
     QCOMPARE(ProgramRun::readFile(archivePath(run)), numberedArchive(3));
 }
 
-void ArchiveTest::fullArchive_data() {
+void ArchiveTest::fullArchive_data()
+{
     QTest::addColumn<qint64>("records");
     QTest::addColumn<bool>("saved");
     QTest::newRow("room for the last number") << qint64{999999} << true;
     QTest::newRow("full") << qint64{1000000} << false;
 }
 
-void ArchiveTest::fullArchive() {
+void ArchiveTest::fullArchive()
+{
     QFETCH(qint64, records);
     QFETCH(bool, saved);
     RecIndirizzo = TIndirizzoRec{}; // as at the program's start
@@ -680,7 +719,8 @@ void ArchiveTest::fullArchive() {
     }
 }
 
-void ArchiveTest::listScrollsSideways() {
+void ArchiveTest::listScrollsSideways()
+{
     ProgramRun run;
     run.writeFile(archivePath(run), numberedArchive(20));
     run.start();
@@ -692,7 +732,8 @@ void ArchiveTest::listScrollsSideways() {
     QVERIFY(list.verticalScrollBar()->isVisible());
 }
 
-void ArchiveTest::userSelectionsPick() {
+void ArchiveTest::userSelectionsPick()
+{
     ProgramRun run;
     run.writeFile(archivePath(run), numberedArchive(3));
     run.start();
@@ -730,7 +771,8 @@ void ArchiveTest::userSelectionsPick() {
     QVERIFY(run.dialogs().shown.empty());
 }
 
-void ArchiveTest::pick_data() {
+void ArchiveTest::pick_data()
+{
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("boxes");
@@ -749,7 +791,8 @@ void ArchiveTest::pick_data() {
     QTest::newRow("empty key, empty number") << unnumbered << "1" << addressOf(5);
 }
 
-void ArchiveTest::pick() {
+void ArchiveTest::pick()
+{
     QFETCH(QByteArray, archive);
     QFETCH(QString, line);
     QFETCH(QStringList, boxes);
@@ -767,7 +810,8 @@ void ArchiveTest::pick() {
     QCOMPARE(ProgramRun::readFile(archivePath(run)), archive);
 }
 
-void ArchiveTest::modify_data() {
+void ArchiveTest::modify_data()
+{
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<QString>("line"); // a null line: none selected
     QTest::addColumn<QByteArray>("written");
@@ -801,7 +845,8 @@ void ArchiveTest::modify_data() {
         << three << "3 x" << three << boxText("Read beyond end of file");
 }
 
-void ArchiveTest::modify() {
+void ArchiveTest::modify()
+{
     QFETCH(QByteArray, archive);
     QFETCH(QString, line);
     QFETCH(QByteArray, written);
@@ -826,7 +871,8 @@ void ArchiveTest::modify() {
     QCOMPARE(list.count(), done ? 0 : 2);
 }
 
-void ArchiveTest::remove_data() {
+void ArchiveTest::remove_data()
+{
     QTest::addColumn<QString>("intest1");
     QTest::addColumn<QString>("intest2");
     QTest::addColumn<QString>("line"); // a null line: none selected
@@ -879,7 +925,8 @@ void ArchiveTest::remove_data() {
         << boxText("List index out of bounds (-1)");
 }
 
-void ArchiveTest::remove() {
+void ArchiveTest::remove()
+{
     QFETCH(QString, intest1);
     QFETCH(QString, intest2);
     QFETCH(QString, line);
@@ -922,7 +969,8 @@ void ArchiveTest::remove() {
         QCOMPARE(list.itemIndex(), 1);
 }
 
-void ArchiveTest::openingFailures_data() {
+void ArchiveTest::openingFailures_data()
+{
     QTest::addColumn<bool>("readOnlyFile");
     QTest::addColumn<bool>("directoryOnly");
     QTest::addColumn<bool>("unprivileged");
@@ -931,7 +979,8 @@ void ArchiveTest::openingFailures_data() {
     QTest::newRow("a directory of the archive's name") << false << true << false;
 }
 
-void ArchiveTest::openingFailures() {
+void ArchiveTest::openingFailures()
+{
     QFETCH(bool, readOnlyFile);
     QFETCH(bool, directoryOnly);
     QFETCH(bool, unprivileged);
@@ -977,7 +1026,8 @@ void ArchiveTest::openingFailures() {
     }
 }
 
-void ArchiveTest::concurrentSavesKeepApart() {
+void ArchiveTest::concurrentSavesKeepApart()
+{
     QTemporaryDir dir;
     QVERIFY(QFile(dir.filePath(kArchivio)).open(QIODevice::WriteOnly));
     const QStringList names = {QStringLiteral("primo"), QStringLiteral("secondo")};

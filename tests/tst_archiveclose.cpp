@@ -8,8 +8,9 @@
 // Closing the main window ends the run, so it has a test program of its own.
 class ArchiveCloseTest : public QObject {
     Q_OBJECT
-  private slots:
-    void closeBoxClosesTheArchive() {
+private slots:
+    void closeBoxClosesTheArchive()
+    {
         ProgramRun run;
         run.start();
         run.main().ui->INTEST1->setText(QStringLiteral("Mario"));

@@ -13,18 +13,21 @@ const QRgb Palette[] = {qRgb(0, 0, 0),     qRgb(248, 0, 0),    qRgb(0, 248, 0),
                         qRgb(0, 0, 248),   qRgb(248, 248, 0),  qRgb(0, 248, 248),
                         qRgb(248, 0, 248), qRgb(248, 248, 248)};
 
-QString fixture(const QString& name) {
+QString fixture(const QString& name)
+{
     return QStringLiteral(PLICORA_FIXTURES "/bmp/") + name;
 }
 
-quint32 le(const QByteArray& data, int at, int bytes) {
+quint32 le(const QByteArray& data, int at, int bytes)
+{
     quint32 value = 0;
     for (int i = bytes - 1; i >= 0; --i)
         value = value << 8 | quint8(data[at + i]);
     return value;
 }
 
-QString failureOf(const std::function<void()>& action) {
+QString failureOf(const std::function<void()>& action)
+{
     try {
         action();
     } catch (const Failure& failure) {
@@ -34,7 +37,8 @@ QString failureOf(const std::function<void()>& action) {
 }
 
 // A picture of every pixel format with distinct, representable values.
-Bitmap sample(int bits) {
+Bitmap sample(int bits)
+{
     const int width = 7;
     const int height = 5;
     if (bits <= 8) {
@@ -61,7 +65,8 @@ Bitmap sample(int bits) {
     return Bitmap(image, bits);
 }
 
-void checkStandardLayout(const QByteArray& bmp, const Bitmap& bitmap) {
+void checkStandardLayout(const QByteArray& bmp, const Bitmap& bitmap)
+{
     const int bits = bitmap.bitsPerPixel();
     const int colours = bits <= 8 ? 1 << bits : 0;
     const int stride = (bitmap.width() * bits + 31) / 32 * 4;
@@ -79,8 +84,9 @@ void checkStandardLayout(const QByteArray& bmp, const Bitmap& bitmap) {
 
 class BitmapTest : public QObject {
     Q_OBJECT
-  private slots:
-    void readsEveryVariant_data() {
+private slots:
+    void readsEveryVariant_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("bits");
         QTest::addColumn<int>("colours");
@@ -100,7 +106,8 @@ class BitmapTest : public QObject {
         QTest::newRow("version 4 header") << "v4.bmp" << 32 << 8;
         QTest::newRow("version 5 header") << "v5.bmp" << 8 << 8;
     }
-    void readsEveryVariant() {
+    void readsEveryVariant()
+    {
         QFETCH(QString, name);
         QFETCH(int, bits);
         QFETCH(int, colours);
@@ -121,12 +128,14 @@ class BitmapTest : public QObject {
                  bitmap.image().convertToFormat(QImage::Format_RGB32));
     }
 
-    void roundTripKeepsPixelFormat_data() {
+    void roundTripKeepsPixelFormat_data()
+    {
         QTest::addColumn<int>("bits");
         for (int bits : {1, 4, 8, 16, 24, 32})
             QTest::addRow("%d bpp", bits) << bits;
     }
-    void roundTripKeepsPixelFormat() {
+    void roundTripKeepsPixelFormat()
+    {
         QFETCH(int, bits);
         const Bitmap original = sample(bits);
         QTemporaryDir dir;
@@ -152,7 +161,8 @@ class BitmapTest : public QObject {
         QCOMPARE(loaded.toBmp(), bytes);
     }
 
-    void hostileFilesEndInTheError_data() {
+    void hostileFilesEndInTheError_data()
+    {
         QTest::addColumn<QString>("path");
         QDirIterator files(fixture(QStringLiteral("hostile")), {QStringLiteral("*.bmp")},
                            QDir::Files);
@@ -161,13 +171,15 @@ class BitmapTest : public QObject {
             QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
         }
     }
-    void hostileFilesEndInTheError() {
+    void hostileFilesEndInTheError()
+    {
         QFETCH(QString, path);
         QCOMPARE(failureOf([&] { Bitmap::loadFromFile(path); }),
                  QStringLiteral("Bitmap image is not valid"));
     }
 
-    void openErrorNamesTheFileAndTheReason() {
+    void openErrorNamesTheFileAndTheReason()
+    {
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
@@ -180,7 +192,8 @@ class BitmapTest : public QObject {
         QCOMPARE(message, expected);
     }
 
-    void createErrorNamesTheFileAndTheReason() {
+    void createErrorNamesTheFileAndTheReason()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("no/such/dir/out.bmp"));
         const QString message = failureOf([&] { sample(24).saveToFile(path); });
@@ -189,7 +202,8 @@ class BitmapTest : public QObject {
         QVERIFY(message.size() > path.size() + 24); // a reason follows
     }
 
-    void rleLeavesUnreachedPixelsAtColourZero() {
+    void rleLeavesUnreachedPixelsAtColourZero()
+    {
         // 4 x 2 at 8 bpp: index 1 at (1, bottom row), then a delta and the end of the bitmap
         const QByteArray data = QByteArray::fromHex("424d"
                                                     "00000000"

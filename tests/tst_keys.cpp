@@ -34,8 +34,7 @@ QLineEdit* postcodeBox(TMainFM& form, const QString& name)
 // Records the documents the desktop is asked to open.
 class OpenedDocuments {
 public:
-    OpenedDocuments()
-        : previous_(setDocumentOpener([this](const QString& path) { paths << path; }))
+    OpenedDocuments() : previous_(setDocumentOpener([this](const QString& path) { paths << path; }))
     {
     }
     ~OpenedDocuments() { setDocumentOpener(std::move(previous_)); }
@@ -89,15 +88,13 @@ private slots:
         };
         for (const char* box : {"CAPDEST", "CAP"}) {
             for (const auto& k : keys)
-                QTest::addRow("%s %s", box, k.name) << QString::fromLatin1(box) << "123" << 2
-                                                    << k.key << k.after << k.caretAfter
-                                                    << k.refused;
-            QTest::addRow("%s sixth digit", box)
-                << QString::fromLatin1(box) << "12345" << 5 << Key{Qt::Key_6, "6"} << "12345" << 5
-                << false;
-            QTest::addRow("%s sixth letter", box)
-                << QString::fromLatin1(box) << "12345" << 5 << Key{Qt::Key_A, "a"} << "12345" << 5
-                << true;
+                QTest::addRow("%s %s", box, k.name)
+                    << QString::fromLatin1(box) << "123" << 2 << k.key << k.after << k.caretAfter
+                    << k.refused;
+            QTest::addRow("%s sixth digit", box) << QString::fromLatin1(box) << "12345" << 5
+                                                 << Key{Qt::Key_6, "6"} << "12345" << 5 << false;
+            QTest::addRow("%s sixth letter", box) << QString::fromLatin1(box) << "12345" << 5
+                                                  << Key{Qt::Key_A, "a"} << "12345" << 5 << true;
         }
     }
     void digitFilter()
@@ -138,8 +135,10 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("next");
-        QTest::newRow("CAPDEST") << "CAPDEST" << "PROV";
-        QTest::newRow("CAP") << "CAP" << "LOCAL";
+        QTest::newRow("CAPDEST") << "CAPDEST"
+                                 << "PROV";
+        QTest::newRow("CAP") << "CAP"
+                             << "LOCAL";
     }
     void tabMovesOn()
     {
@@ -174,7 +173,8 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("refused");
         QTest::newRow("composed letter") << QString(QChar(0xE8)) << "12" << true;
-        QTest::newRow("digit") << "3" << "123" << false;
+        QTest::newRow("digit") << "3"
+                               << "123" << false;
     }
     void inputMethodCommit()
     {

@@ -20,7 +20,8 @@ const QString NotSaved = QStringLiteral("FILE IMMAGINE.BMP NON SALVATO");
 const QString Deleted = QStringLiteral("Il file IMMAGINE.BMP \u00e8 stato cancellato");
 
 // A picture whose every pixel tells where it stands, at the given pixel format.
-Bitmap picture(int width, int height, int bits = 24) {
+Bitmap picture(int width, int height, int bits = 24)
+{
     if (bits == 8) {
         QImage image(width, height, QImage::Format_Indexed8);
         QList<QRgb> table;
@@ -45,7 +46,8 @@ struct BmpHeader {
     int bits;
 };
 
-BmpHeader headerOf(const QByteArray& bmp) {
+BmpHeader headerOf(const QByteArray& bmp)
+{
     const auto le = [&](int at, int bytes) {
         quint32 value = 0;
         for (int i = bytes - 1; i >= 0; --i)
@@ -55,16 +57,19 @@ BmpHeader headerOf(const QByteArray& bmp) {
     return bmp.size() < 54 ? BmpHeader{0, 0, 0} : BmpHeader{le(18, 4), le(22, 4), le(28, 2)};
 }
 
-QString logoPath(ProgramRun& run) {
+QString logoPath(ProgramRun& run)
+{
     return run.programDir() + QStringLiteral("IMMAGINE.BMP");
 }
 
-void click(QWidget* button) {
+void click(QWidget* button)
+{
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
 }
 
-QStringList boxes(ProgramRun& run, ShownBox::Kind kind) {
+QStringList boxes(ProgramRun& run, ShownBox::Kind kind)
+{
     QStringList texts;
     for (const ShownBox& box : run.dialogs().shown)
         if (box.kind == kind)
@@ -72,15 +77,17 @@ QStringList boxes(ProgramRun& run, ShownBox::Kind kind) {
     return texts;
 }
 
-QImage grabPanel(ProgramRun& run) {
+QImage grabPanel(ProgramRun& run)
+{
     return run.main().ui->Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 } // namespace
 
 class LogoTest : public QObject {
     Q_OBJECT
-  private slots:
-    void fitStretchesToTheGivenSize_data() {
+private slots:
+    void fitStretchesToTheGivenSize_data()
+    {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("bits");
@@ -89,7 +96,8 @@ class LogoTest : public QObject {
         QTest::newRow("256 colours") << 200 << 100 << 8;
         QTest::newRow("32 bpp") << 13 << 77 << 32;
     }
-    void fitStretchesToTheGivenSize() {
+    void fitStretchesToTheGivenSize()
+    {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, bits);
@@ -106,7 +114,8 @@ class LogoTest : public QObject {
                          source.image().pixel(x * width / 98, y * height / 50));
     }
 
-    void nameTest_data() {
+    void nameTest_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("passes");
         QTest::newRow("lower") << "/home/u/firma.bmp" << true;
@@ -116,13 +125,15 @@ class LogoTest : public QObject {
         QTest::newRow("in a directory") << "/home/u/x.bmpfiles/firma" << true;
         QTest::newRow("no dot") << "/home/u/firmabmp" << false;
     }
-    void nameTest() {
+    void nameTest()
+    {
         QFETCH(QString, name);
         QFETCH(bool, passes);
         QCOMPARE(IsBitmapName(name), passes);
     }
 
-    void loadFitsTheViewerAndSaveWritesIt_data() {
+    void loadFitsTheViewerAndSaveWritesIt_data()
+    {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<int>("bits");
@@ -130,7 +141,8 @@ class LogoTest : public QObject {
         QTest::newRow("40 x 40") << 40 << 40 << 24;
         QTest::newRow("256 colours") << 200 << 100 << 8;
     }
-    void loadFitsTheViewerAndSaveWritesIt() {
+    void loadFitsTheViewerAndSaveWritesIt()
+    {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(int, bits);
@@ -171,7 +183,8 @@ class LogoTest : public QObject {
         QCOMPARE(next.main().ui->Image2->picture().image(), shown.image());
     }
 
-    void chosenFileProblems_data() {
+    void chosenFileProblems_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("error"); // empty: ignored without a word
@@ -184,7 +197,8 @@ class LogoTest : public QObject {
         QTest::newRow("does not exist")
             << "gone.bmp" << QByteArray() << QStringLiteral("Cannot open file \"%1\". %2.");
     }
-    void chosenFileProblems() {
+    void chosenFileProblems()
+    {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QString, error);
@@ -207,7 +221,8 @@ class LogoTest : public QObject {
         QCOMPARE(run.main().ui->Image2->picture().image(), before);
     }
 
-    void cancelChangesNothing() {
+    void cancelChangesNothing()
+    {
         ProgramRun run;
         run.writeFile(logoPath(run), picture(20, 10).toBmp());
         run.start();
@@ -220,7 +235,8 @@ class LogoTest : public QObject {
         QCOMPARE(run.main().ui->Image2->picture().image(), before);
     }
 
-    void savedLogoShowsUnscaledAndSavesBackAtItsOwnSize() {
+    void savedLogoShowsUnscaledAndSavesBackAtItsOwnSize()
+    {
         ProgramRun run;
         const QByteArray original = picture(300, 200, 8).toBmp();
         run.writeFile(logoPath(run), original);
@@ -237,7 +253,8 @@ class LogoTest : public QObject {
         QCOMPARE(ProgramRun::readFile(logoPath(run)), original);
     }
 
-    void invalidSavedLogoIsReportedAndStartUpGoesOn() {
+    void invalidSavedLogoIsReportedAndStartUpGoesOn()
+    {
         ProgramRun run;
         run.writeFile(logoPath(run), "GIF89a");
         run.start();
@@ -247,7 +264,8 @@ class LogoTest : public QObject {
         QCOMPARE(Application::instance().hintColor(), QColor(255, 255, 0));
     }
 
-    void saveWithEmptyViewerKeepsTheOlderFile() {
+    void saveWithEmptyViewerKeepsTheOlderFile()
+    {
         ProgramRun run;
         run.start();
         const QByteArray older = picture(20, 10).toBmp();
@@ -258,7 +276,8 @@ class LogoTest : public QObject {
         QCOMPARE(QDir::currentPath() + u'/', run.programDir());
     }
 
-    void deleteTwice() {
+    void deleteTwice()
+    {
         ProgramRun run;
         run.writeFile(logoPath(run), picture(20, 10).toBmp());
         run.start();
@@ -275,7 +294,8 @@ class LogoTest : public QObject {
         QVERIFY(run.dialogs().shown.empty());
     }
 
-    void failedSaveLeavesTheOlderFileWhole() {
+    void failedSaveLeavesTheOlderFileWhole()
+    {
         if (geteuid() == 0)
             QSKIP("root ignores the read-only directory; scripts/test runs this as plicoratest");
         ProgramRun run;
@@ -301,7 +321,8 @@ class LogoTest : public QObject {
         QCOMPARE(ProgramRun::readFile(logoPath(run)), older);
     }
 
-    void unreachableProgramDirectoryIsAnInOutError() {
+    void unreachableProgramDirectoryIsAnInOutError()
+    {
         ProgramRun run;
         const QByteArray older = picture(20, 10).toBmp();
         run.writeFile(logoPath(run), older);
@@ -320,7 +341,8 @@ class LogoTest : public QObject {
         QCOMPARE(ProgramRun::readFile(logoPath(run)), older);
     }
 
-    void viewerDrawsAtOwnSizeWithThePanelAround() {
+    void viewerDrawsAtOwnSizeWithThePanelAround()
+    {
         ProgramRun run;
         run.start();
         const QImage empty = grabPanel(run);

@@ -8,11 +8,12 @@
 // A machine without printers: the spooler this program would ask is not there.
 class NoPrinterTest : public QObject {
     Q_OBJECT
-  public:
+public:
     NoPrinterTest() { qputenv("CUPS_SERVER", "/nonexistent/cups.sock"); }
 
-  private slots:
-    void printDoesNothingAndShowsNothing() {
+private slots:
+    void printDoesNothingAndShowsNothing()
+    {
         ProgramRun run;
         run.writeFile(run.programDir() + QStringLiteral("Allinea1.ini"),
                       "[ALLINEA]\nEDIT1=0\nEDIT2=0\nEDIT3=0\nEDIT4=0\n");

@@ -27,14 +27,16 @@ const QString kNoRecipient = QStringLiteral("..ERRORE.. !!\r"
                                             "  Impossibile stampare il bollettino,\r"
                                             "  non sono stati caricati i dati !");
 
-QByteArray settings(const QStringList& values) {
+QByteArray settings(const QStringList& values)
+{
     QByteArray ini = "[ALLINEA]\r\n";
     for (int i = 0; i < values.size(); ++i)
         ini += "EDIT" + QByteArray::number(i + 1) + "=" + values[i].toUtf8() + "\r\n";
     return ini;
 }
 
-void fillAddress(Ui::TMainFM& ui) {
+void fillAddress(Ui::TMainFM& ui)
+{
     ui.INTEST1->setText(QStringLiteral("Mario Rossi"));
     ui.INTEST2->setText(QStringLiteral("Presso Bianchi"));
     ui.VIADEST->setText(QStringLiteral("Via Roma 1"));
@@ -53,19 +55,22 @@ struct Position {
     bool operator==(const Position&) const = default;
 };
 
-QList<Position> positions(const TQRFM& form) {
+QList<Position> positions(const TQRFM& form)
+{
     QList<Position> out;
     for (const auto& object : form.QRBAND->objects())
         out.append({object->left(), object->top()});
     return out;
 }
 
-Position positionOf(const TQRFM& form, const char* name) {
+Position positionOf(const TQRFM& form, const char* name)
+{
     const ReportObject* object = form.QRBAND->find(QString::fromLatin1(name));
     return {object->left(), object->top()};
 }
 
-QPrintPreviewDialog* openPreview() {
+QPrintPreviewDialog* openPreview()
+{
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
             dialog && dialog->isVisible())
@@ -75,9 +80,10 @@ QPrintPreviewDialog* openPreview() {
 
 // Runs a check inside the preview once it opens, then closes it; watches for its lifetime.
 class PreviewCloser {
-  public:
+public:
     explicit PreviewCloser(std::function<void(QPrintPreviewDialog*)> check = {})
-        : check_(std::move(check)) {
+        : check_(std::move(check))
+    {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QPrintPreviewDialog* dialog = openPreview();
@@ -93,7 +99,7 @@ class PreviewCloser {
     }
     bool opened() const { return opened_; }
 
-  private:
+private:
     QTimer timer_;
     bool opened_ = false;
     std::function<void(QPrintPreviewDialog*)> check_;
@@ -101,7 +107,8 @@ class PreviewCloser {
 
 constexpr int kCheckDpi = 200;
 
-QImage renderedPage(const TQRFM& form, int dpi) {
+QImage renderedPage(const TQRFM& form, int dpi)
+{
     QImage page(qRound(297 / 25.4 * dpi), qRound(210 / 25.4 * dpi), QImage::Format_RGB32);
     const int dotsPerMetre = qRound(dpi / 0.0254);
     page.setDotsPerMeterX(dotsPerMetre);
@@ -113,7 +120,8 @@ QImage renderedPage(const TQRFM& form, int dpi) {
 }
 
 // QRINTEST1's box on the sheet, in pixels at dpi.
-QRect lineArea(const TQRFM& form, int dpi) {
+QRect lineArea(const TQRFM& form, int dpi)
+{
     const ReportRect& box = form.QRINTEST1->size();
     const Length margin = Length::fromMillimetres(5);
     return QRect(qRound((margin + box.left).toDevice(dpi)),
@@ -121,7 +129,8 @@ QRect lineArea(const TQRFM& form, int dpi) {
                  qRound(box.height.toDevice(dpi)));
 }
 
-QRect inkIn(const QImage& page, const QRect& area) {
+QRect inkIn(const QImage& page, const QRect& area)
+{
     QRect found;
     const QRect within = area & page.rect();
     for (int y = within.top(); y <= within.bottom(); ++y)
@@ -131,12 +140,14 @@ QRect inkIn(const QImage& page, const QRect& area) {
     return found;
 }
 
-bool spoolerReachable() {
+bool spoolerReachable()
+{
     return !QPrinterInfo::defaultPrinterName().isEmpty();
 }
 
 // The PDF the spooler wrote for the job named title, waiting for it a while.
-QString spooledPdf(const QString& title) {
+QString spooledPdf(const QString& title)
+{
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {
@@ -154,7 +165,8 @@ QString spooledPdf(const QString& title) {
     return {};
 }
 
-QString output(const QString& program, const QStringList& arguments) {
+QString output(const QString& program, const QStringList& arguments)
+{
     QProcess process;
     process.start(program, arguments);
     process.waitForFinished();
@@ -165,8 +177,9 @@ QString output(const QString& program, const QStringList& arguments) {
 
 class PrintTest : public QObject {
     Q_OBJECT
-  private slots:
-    void guard_data() {
+private slots:
+    void guard_data()
+    {
         QTest::addColumn<QString>("line1");
         QTest::addColumn<QString>("line2");
         QTest::addColumn<bool>("passes");
@@ -176,7 +189,8 @@ class PrintTest : public QObject {
         QTest::newRow("one blank each") << " "
                                         << " " << true;
     }
-    void guard() {
+    void guard()
+    {
         QFETCH(QString, line1);
         QFETCH(QString, line2);
         QFETCH(bool, passes);
@@ -207,7 +221,8 @@ class PrintTest : public QObject {
         QCOMPARE(positions(run.report()), before);
     }
 
-    void placesByCorrections_data() {
+    void placesByCorrections_data()
+    {
         QTest::addColumn<QStringList>("saved");
         QTest::addColumn<QList<Position>>("expected");
         // QRINTEST1, QRINTEST2, QRVIADEST, QRCAPDEST, QRMITT1, QRMITT2, QRVIA, QRCAP1, QRLOCAL,
@@ -226,7 +241,8 @@ class PrintTest : public QObject {
             << QList<Position>{{160, 80}, {160, 100}, {160, 120}, {10, 140},  {24, 63},   {28, 94},
                                {24, 83},  {24, 103},  {24, 103},  {160, 140}, {160, 140}, {24, 3}};
     }
-    void placesByCorrections() {
+    void placesByCorrections()
+    {
         QFETCH(QStringList, saved);
         ProgramRun run;
         run.writeFile(run.programDir() + kIni, settings(saved));
@@ -240,14 +256,16 @@ class PrintTest : public QObject {
     }
 
     // The groups before the failing box are placed, none after; nothing is put out.
-    void failingBoxStopsPlacing_data() {
+    void failingBoxStopsPlacing_data()
+    {
         QTest::addColumn<int>("failing");
         QTest::newRow("Edit1") << 0;
         QTest::newRow("Edit2") << 1;
         QTest::newRow("Edit3") << 2;
         QTest::newRow("Edit4") << 3;
     }
-    void failingBoxStopsPlacing() {
+    void failingBoxStopsPlacing()
+    {
         QFETCH(int, failing);
         QStringList saved{"0", "0", "0", "0"};
         saved[failing] = QStringLiteral("1.5");
@@ -271,7 +289,8 @@ class PrintTest : public QObject {
         QCOMPARE(positionOf(form, "QRMITT2"), (Position{28, 94}));
     }
 
-    void missingSettingsNameTheDefault() {
+    void missingSettingsNameTheDefault()
+    {
         ProgramRun run;
         run.start();
         fillAddress(*run.main().ui);
@@ -281,7 +300,8 @@ class PrintTest : public QObject {
     }
 
     // While the preview is open the main window works, but another request is refused.
-    void requestsRefusedWhilePreviewOpen() {
+    void requestsRefusedWhilePreviewOpen()
+    {
         ProgramRun run;
         run.writeFile(run.programDir() + kIni, settings({"0", "0", "0", "0"}));
         run.start();
@@ -309,7 +329,8 @@ class PrintTest : public QObject {
     }
 
     // Through the real spooler: one A4 page with the first recipient line where it belongs.
-    void printsThroughTheSpooler() {
+    void printsThroughTheSpooler()
+    {
         if (!spoolerReachable())
             QSKIP("no print spooler with a default printer");
         ProgramRun run;
@@ -373,7 +394,8 @@ class PrintTest : public QObject {
     }
 
     // The queue's paper never replaces A4; the orientation and copies chosen stay.
-    void keepsA4WhateverTheDialogsChose() {
+    void keepsA4WhateverTheDialogsChose()
+    {
         if (!spoolerReachable())
             QSKIP("no print spooler with a default printer");
         ProgramRun run;
@@ -397,7 +419,8 @@ class PrintTest : public QObject {
     }
 
     // The report keeps its copy of the logo until the next fill.
-    void fillCopiesTheLogo() {
+    void fillCopiesTheLogo()
+    {
         ProgramRun run;
         run.start();
         QImage logo(98, 50, QImage::Format_RGB32);
@@ -412,7 +435,8 @@ class PrintTest : public QObject {
         QCOMPARE(run.report().QRMITT2->width(), 0);
     }
 
-    void refusedJobShowsTheSpoolersReason() {
+    void refusedJobShowsTheSpoolersReason()
+    {
         if (QPrinterInfo::printerInfo(kRejectingQueue).isNull())
             QSKIP("no queue that rejects jobs");
         ProgramRun run;

@@ -16,7 +16,8 @@ namespace {
 
 constexpr double kScreenDpi = 96;
 
-QByteArray storedLayout() {
+QByteArray storedLayout()
+{
     QFile file(QStringLiteral(":/forms/QREPU.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -24,7 +25,8 @@ QByteArray storedLayout() {
 }
 
 // The whole A4 landscape sheet at 96 dpi, from its top-left corner.
-QImage renderPage(const Report& report) {
+QImage renderPage(const Report& report)
+{
     QImage page(1123, 794, QImage::Format_RGB32);
     page.setDotsPerMeterX(3780);
     page.setDotsPerMeterY(3780);
@@ -34,12 +36,14 @@ QImage renderPage(const Report& report) {
     return page;
 }
 
-bool isInk(QRgb pixel) {
+bool isInk(QRgb pixel)
+{
     return qGray(pixel) < 128;
 }
 
 // The smallest rectangle holding every dark pixel of the area.
-QRect inkIn(const QImage& page, const QRect& area) {
+QRect inkIn(const QImage& page, const QRect& area)
+{
     QRect found;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -49,11 +53,13 @@ QRect inkIn(const QImage& page, const QRect& area) {
 }
 
 // The sheet position of a band position: the band starts at the 5 mm margins (18.9 pixels).
-QPoint onSheet(int left, int top) {
+QPoint onSheet(int left, int top)
+{
     return {left + 19, top + 19};
 }
 
-Bitmap solidPicture(int width, int height, QColor color) {
+Bitmap solidPicture(int width, int height, QColor color)
+{
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     return Bitmap(image, 24);
@@ -63,8 +69,9 @@ Bitmap solidPicture(int width, int height, QColor color) {
 
 class ReportTest : public QObject {
     Q_OBJECT
-  private slots:
-    void captions_data() {
+private slots:
+    void captions_data()
+    {
         QTest::addColumn<EnvelopeAddress>("address");
         QTest::addColumn<QString>("city");
         QTest::addColumn<QString>("sender");
@@ -102,7 +109,8 @@ class ReportTest : public QObject {
                                  << QString(34, u'M') + "  " + QString(34, u'N')
                                  << QString(5, u'9') + ' ' + QString(34, u'L');
     }
-    void captions() {
+    void captions()
+    {
         QFETCH(EnvelopeAddress, address);
         const EnvelopeCaptions captions = envelopeCaptions(address);
         QCOMPARE(captions.QRINTEST1, address.INTEST1);
@@ -118,7 +126,8 @@ class ReportTest : public QObject {
         QCOMPARE(captions.QRLOCAL, QString());
     }
 
-    void placementsOffsetsClamp_data() {
+    void placementsOffsetsClamp_data()
+    {
         QTest::addColumn<int>("correction");
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("placed");
@@ -128,20 +137,23 @@ class ReportTest : public QObject {
         QTest::newRow("past the bottom") << INT_MIN << -1 << INT_MIN;
         QTest::newRow("at the edge") << INT_MAX - 160 << 160 << INT_MAX;
     }
-    void placementsOffsetsClamp() {
+    void placementsOffsetsClamp()
+    {
         QFETCH(int, correction);
         QFETCH(int, offset);
         QTEST(placedAt(correction, offset), "placed");
     }
 
-    void layoutLoadsByTenths_data() {
+    void layoutLoadsByTenths_data()
+    {
         QTest::addColumn<double>("dpi");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("top");
         QTest::newRow("96 dpi") << 96.0 << 424 << 315;
         QTest::newRow("120 dpi") << 120.0 << 530 << 394;
     }
-    void layoutLoadsByTenths() {
+    void layoutLoadsByTenths()
+    {
         QFETCH(double, dpi);
         Report report(nullptr, dpi);
         loadReportLayout(report, storedLayout());
@@ -156,7 +168,8 @@ class ReportTest : public QObject {
         QCOMPARE(report.page().topMargin.millimetres(), 5.0);
     }
 
-    void pixelPositionsConvertAtScreenResolution() {
+    void pixelPositionsConvertAtScreenResolution()
+    {
         Report report(nullptr, 120);
         loadReportLayout(report, storedLayout());
         ReportObject* label = report.titleBand()->find("QRVIA");
@@ -165,7 +178,8 @@ class ReportTest : public QObject {
         QCOMPARE(label->left(), 120);
     }
 
-    void labelSizesToCaption() {
+    void labelSizesToCaption()
+    {
         ProgramRun run;
         run.start();
         TQRFM& form = run.report();
@@ -183,7 +197,8 @@ class ReportTest : public QObject {
         QCOMPARE(form.QRPROV->width(), 0);
     }
 
-    void imageKeepsItsOwnCopy() {
+    void imageKeepsItsOwnCopy()
+    {
         Report report(nullptr, kScreenDpi);
         loadReportLayout(report, storedLayout());
         auto* image = dynamic_cast<ReportImage*>(report.titleBand()->find("QRImage"));
@@ -198,7 +213,8 @@ class ReportTest : public QObject {
     }
 
     // Ink lands where the positions put it; the logo is cut to its box and lies on top.
-    void renderPutsInkInPlace() {
+    void renderPutsInkInPlace()
+    {
         ProgramRun run;
         run.start();
         TQRFM& form = run.report();
@@ -237,7 +253,8 @@ class ReportTest : public QObject {
         QCOMPARE(page.pixelColor(logo + QPoint(20, 73)), QColor(Qt::white));
     }
 
-    void emptiedLabelsPrintNothing() {
+    void emptiedLabelsPrintNothing()
+    {
         ProgramRun run;
         run.start();
         TQRFM& form = run.report();
@@ -258,7 +275,8 @@ class ReportTest : public QObject {
     }
 
     // The band is taller than the space between the margins; the page is still one.
-    void oneA4LandscapePage() {
+    void oneA4LandscapePage()
+    {
         ProgramRun run;
         run.start();
         QTemporaryDir dir;

@@ -23,8 +23,8 @@ private slots:
     void roads_data()
     {
         QTest::addColumn<QString>("road");
-        for (const char* road : {"close box", "CHIUDI", "CHIUDI then close box",
-                                 "close box twice", "CHIUDI in a nested loop"})
+        for (const char* road : {"close box", "CHIUDI", "CHIUDI then close box", "close box twice",
+                                 "CHIUDI in a nested loop"})
             QTest::newRow(road) << QString::fromLatin1(road);
     }
     void roads()

@@ -67,7 +67,8 @@ private slots:
         const QPoint centre = QGuiApplication::primaryScreen()->availableVirtualGeometry().center();
         const QPoint offset = form.frameGeometry().center() - centre;
         QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
-                 qPrintable(QStringLiteral("window centre off by %1,%2").arg(offset.x()).arg(offset.y())));
+                 qPrintable(
+                     QStringLiteral("window centre off by %1,%2").arg(offset.x()).arg(offset.y())));
         QCOMPARE(Application::instance().hintColor(), QColor(255, 255, 0));
         QVERIFY(!form.ui->ModificaBtn->isVisible());
         QVERIFY(!form.ui->Cancellabtn->isVisible());
@@ -114,7 +115,8 @@ private slots:
                 continue;
             }
             const QFontMetrics metrics(widget->font());
-            const int width = qMax(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
+            const int width =
+                qMax(metrics.horizontalAdvance(text), metrics.boundingRect(text).width());
             QVERIFY2(width <= room.width() && metrics.height() <= room.height(),
                      qPrintable(QStringLiteral("%1 \"%2\": %3 x %4 in %5 x %6")
                                     .arg(widget->objectName(), text)
@@ -167,10 +169,10 @@ private slots:
     void tabCycle()
     {
         QFETCH(Qt::Key, key);
-        QStringList cycle = {"INTEST1", "INTEST2", "VIADEST", "CITTADEST", "CAPDEST",
-                             "PROV",    "MITT1",   "MITT2",   "VIA",       "CAP",
-                             "LOCAL",   "caricabtn", "SalvaImm", "cancimm", "StampaBtn",
-                             "ListBox1", "Edit3",  "Edit4",   "preview"};
+        QStringList cycle = {"INTEST1",  "INTEST2",   "VIADEST",  "CITTADEST", "CAPDEST",
+                             "PROV",     "MITT1",     "MITT2",    "VIA",       "CAP",
+                             "LOCAL",    "caricabtn", "SalvaImm", "cancimm",   "StampaBtn",
+                             "ListBox1", "Edit3",     "Edit4",    "preview"};
         if (key == Qt::Key_Backtab)
             std::reverse(cycle.begin() + 1, cycle.end());
         cycle << QStringLiteral("INTEST1");
@@ -230,20 +232,45 @@ private slots:
         QTest::addColumn<int>("direction");
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("up from 0") << "UpDown1" << "Edit1" << "0" << 1 << false << "5";
-        QTest::newRow("down at 0") << "UpDown1" << "Edit1" << "0" << -1 << false << "0";
-        QTest::newRow("down from 5") << "UpDown3" << "Edit3" << "5" << -1 << false << "0";
-        QTest::newRow("up to 600") << "UpDown1" << "Edit1" << "595" << 1 << false << "600";
-        QTest::newRow("up at 600") << "UpDown3" << "Edit3" << "600" << 1 << false << "600";
-        QTest::newRow("up past 600") << "UpDown1" << "Edit1" << "650" << 1 << false << "600";
-        QTest::newRow("up to 650") << "UpDown2" << "Edit2" << "645" << 1 << false << "650";
-        QTest::newRow("up at 650") << "UpDown4" << "Edit4" << "650" << 1 << false << "650";
-        QTest::newRow("from the box's number") << "UpDown2" << "Edit2" << "350" << -1 << false
-                                                 << "345";
-        QTest::newRow("Up key") << "UpDown1" << "Edit1" << "10" << 1 << true << "15";
-        QTest::newRow("Down key") << "UpDown4" << "Edit4" << "300" << -1 << true << "295";
-        QTest::newRow("Down key at 0") << "UpDown2" << "Edit2" << "0" << -1 << true << "0";
-        QTest::newRow("Up key at 650") << "UpDown2" << "Edit2" << "650" << 1 << true << "650";
+        QTest::newRow("up from 0") << "UpDown1"
+                                   << "Edit1"
+                                   << "0" << 1 << false << "5";
+        QTest::newRow("down at 0") << "UpDown1"
+                                   << "Edit1"
+                                   << "0" << -1 << false << "0";
+        QTest::newRow("down from 5") << "UpDown3"
+                                     << "Edit3"
+                                     << "5" << -1 << false << "0";
+        QTest::newRow("up to 600") << "UpDown1"
+                                   << "Edit1"
+                                   << "595" << 1 << false << "600";
+        QTest::newRow("up at 600") << "UpDown3"
+                                   << "Edit3"
+                                   << "600" << 1 << false << "600";
+        QTest::newRow("up past 600") << "UpDown1"
+                                     << "Edit1"
+                                     << "650" << 1 << false << "600";
+        QTest::newRow("up to 650") << "UpDown2"
+                                   << "Edit2"
+                                   << "645" << 1 << false << "650";
+        QTest::newRow("up at 650") << "UpDown4"
+                                   << "Edit4"
+                                   << "650" << 1 << false << "650";
+        QTest::newRow("from the box's number") << "UpDown2"
+                                               << "Edit2"
+                                               << "350" << -1 << false << "345";
+        QTest::newRow("Up key") << "UpDown1"
+                                << "Edit1"
+                                << "10" << 1 << true << "15";
+        QTest::newRow("Down key") << "UpDown4"
+                                  << "Edit4"
+                                  << "300" << -1 << true << "295";
+        QTest::newRow("Down key at 0") << "UpDown2"
+                                       << "Edit2"
+                                       << "0" << -1 << true << "0";
+        QTest::newRow("Up key at 650") << "UpDown2"
+                                       << "Edit2"
+                                       << "650" << 1 << true << "650";
     }
     void spinners()
     {
@@ -278,9 +305,9 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<Qt::Key>("key");
         for (const char* name : {"INTEST1", "PROV", "StampaBtn", "caricabtn", "preview"}) {
-            for (const auto& [keyName, key] : {std::pair{"Return", Qt::Key_Return},
-                                               std::pair{"Enter", Qt::Key_Enter},
-                                               std::pair{"Escape", Qt::Key_Escape}})
+            for (const auto& [keyName, key] :
+                 {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
+                  std::pair{"Escape", Qt::Key_Escape}})
                 QTest::addRow("%s %s", name, keyName) << QString::fromLatin1(name) << key;
         }
     }

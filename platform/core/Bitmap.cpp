@@ -28,15 +28,18 @@ constexpr int64_t MaxPixels = 32 * 1024 * 1024;
 constexpr int AllocationLimitMb = 160;
 constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
 
-[[noreturn]] void invalid() {
+[[noreturn]] void invalid()
+{
     throw Failure(QString::fromLatin1(InvalidBitmapText));
 }
 
-uint32_t u16(const QByteArray& data, qsizetype at) {
+uint32_t u16(const QByteArray& data, qsizetype at)
+{
     return uint8_t(data[at]) | uint32_t(uint8_t(data[at + 1])) << 8;
 }
 
-uint32_t u32(const QByteArray& data, qsizetype at) {
+uint32_t u32(const QByteArray& data, qsizetype at)
+{
     return u16(data, at) | u16(data, at + 2) << 16;
 }
 
@@ -51,7 +54,8 @@ struct Header {
     int64_t offBits = 0;
 };
 
-bool isKnownInfoHeader(uint32_t size) {
+bool isKnownInfoHeader(uint32_t size)
+{
     switch (size) {
     case InfoHeaderSize:
     case 52:  // with the RGB masks
@@ -66,7 +70,8 @@ bool isKnownInfoHeader(uint32_t size) {
 
 // Checks what the reader would trust before it sees the data: sizes, offsets and the
 // dimensions it allocates for.
-Header checkHeader(const QByteArray& data) {
+Header checkHeader(const QByteArray& data)
+{
     const qsizetype size = data.size();
     if (size < FileHeaderSize + CoreHeaderSize || data[0] != 'B' || data[1] != 'M')
         invalid();
@@ -147,7 +152,8 @@ Header checkHeader(const QByteArray& data) {
 }
 
 // The file's colours, and black for every further index the pixels can hold.
-QList<QRgb> colourTable(const QByteArray& data, const Header& header) {
+QList<QRgb> colourTable(const QByteArray& data, const Header& header)
+{
     QList<QRgb> table;
     for (int64_t i = 0; i < header.colours; ++i) {
         const qsizetype at = qsizetype(header.tableAt + i * header.entrySize);
@@ -159,7 +165,8 @@ QList<QRgb> colourTable(const QByteArray& data, const Header& header) {
 
 // Qt's reader puts the brighter of two colours first in a 1-bit picture and inverts the
 // pixels to match; the file's order is the one to keep and to write back.
-void restoreColourOrder(QImage& image, const QList<QRgb>& table) {
+void restoreColourOrder(QImage& image, const QList<QRgb>& table)
+{
     const QList<QRgb> read = image.colorTable();
     if (read.size() == 2 && table[0] != table[1] && (read[0] | 0xFF000000u) == table[1] &&
         (read[1] | 0xFF000000u) == table[0])
@@ -169,7 +176,8 @@ void restoreColourOrder(QImage& image, const QList<QRgb>& table) {
 // Qt's reader accepts runs past a row's end and deltas out of the picture, stops silently at
 // the end of the data, and leaves the pixels that no run reached unset; this decoder refuses
 // the first three and leaves unreached pixels at colour 0.
-QImage decodeRle(const QByteArray& data, const Header& header) {
+QImage decodeRle(const QByteArray& data, const Header& header)
+{
     const int width = int(header.width);
     const int height = int(header.height);
     const bool four = header.compression == CompressionRle4;
@@ -230,17 +238,20 @@ QImage decodeRle(const QByteArray& data, const Header& header) {
     return image;
 }
 
-void put16(QByteArray& out, uint32_t value) {
+void put16(QByteArray& out, uint32_t value)
+{
     out.append(char(value & 0xFF));
     out.append(char(value >> 8 & 0xFF));
 }
 
-void put32(QByteArray& out, uint32_t value) {
+void put32(QByteArray& out, uint32_t value)
+{
     put16(out, value & 0xFFFF);
     put16(out, value >> 16);
 }
 
-void putRow(QByteArray& out, const QImage& image, int y, int bits) {
+void putRow(QByteArray& out, const QImage& image, int y, int bits)
+{
     const qsizetype start = out.size();
     const int width = image.width();
     if (bits <= 8) {
@@ -279,9 +290,12 @@ void putRow(QByteArray& out, const QImage& image, int y, int bits) {
 } // namespace
 
 Bitmap::Bitmap(QImage image, int bitsPerPixel)
-    : image_(std::move(image)), bitsPerPixel_(bitsPerPixel) {}
+    : image_(std::move(image)), bitsPerPixel_(bitsPerPixel)
+{
+}
 
-Bitmap Bitmap::loadFromFile(const QString& path) {
+Bitmap Bitmap::loadFromFile(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open file \"%1\". %2")
@@ -295,7 +309,8 @@ Bitmap Bitmap::loadFromFile(const QString& path) {
     return loadFromData(data);
 }
 
-Bitmap Bitmap::loadFromData(const QByteArray& data) {
+Bitmap Bitmap::loadFromData(const QByteArray& data)
+{
     const Header header = checkHeader(data);
     if (header.compression == CompressionRle4 || header.compression == CompressionRle8)
         return Bitmap(decodeRle(data, header), header.bitsPerPixel);
@@ -318,7 +333,8 @@ Bitmap Bitmap::loadFromData(const QByteArray& data) {
     return Bitmap(std::move(image), header.bitsPerPixel);
 }
 
-QByteArray Bitmap::toBmp() const {
+QByteArray Bitmap::toBmp() const
+{
     const int bits = bitsPerPixel_;
     QImage pixels = image_;
     if (bits > 8 && pixels.format() != QImage::Format_RGB32 &&
@@ -359,7 +375,8 @@ QByteArray Bitmap::toBmp() const {
     return out;
 }
 
-void Bitmap::saveToFile(const QString& path) const {
+void Bitmap::saveToFile(const QString& path) const
+{
     QSaveFile file(path);
     const auto createError = [&] {
         return Failure(QStringLiteral("Cannot create file \"%1\". %2")
@@ -372,7 +389,8 @@ void Bitmap::saveToFile(const QString& path) const {
         throw createError();
 }
 
-void Bitmap::setPixelFormat24() {
+void Bitmap::setPixelFormat24()
+{
     if (!isEmpty())
         image_.convertTo(QImage::Format_RGB32);
     bitsPerPixel_ = 24;

@@ -7,7 +7,7 @@
 // A Windows bitmap: its pixels and the pixel format it was read with, so that it is written
 // back in the same format.
 class Bitmap {
-  public:
+public:
     Bitmap() = default;
     // For 1, 4 and 8 bits per pixel the image is indexed (Mono or Indexed8) with at most
     // 2^bitsPerPixel colours.
@@ -29,7 +29,7 @@ class Bitmap {
     // Converts the pixels to 24 bits per pixel.
     void setPixelFormat24();
 
-  private:
+private:
     QImage image_;
     int bitsPerPixel_ = 0;
 };

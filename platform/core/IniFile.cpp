@@ -24,7 +24,8 @@ const QByteArray kLineEnd = "\r\n";
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
 QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
+                            const QString& defaultValue) const
+{
     QFile file(path_);
     if (file.size() > kMaxIniSize || !file.open(QIODevice::ReadOnly))
         return defaultValue;
@@ -41,7 +42,8 @@ QString IniFile::readString(const QString& section, const QString& key,
     return fromAnsi(value);
 }
 
-void IniFile::replaceWithSection(const QString& section, const Entries& entries) const {
+void IniFile::replaceWithSection(const QString& section, const Entries& entries) const
+{
     const Failure unableToWrite(QStringLiteral("Unable to write to %1").arg(path_));
     // A file marked read-only keeps its content, as the profile functions leave it.
     const QFileInfo existing(path_);

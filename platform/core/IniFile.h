@@ -9,7 +9,7 @@
 // regard to case, blanks around names and values ignored, the first of duplicate keys counts.
 // Texts are single-byte (code page 1252).
 class IniFile {
-  public:
+public:
     explicit IniFile(QString path);
 
     const QString& fileName() const { return path_; }
@@ -24,6 +24,6 @@ class IniFile {
     // Throws Failure "Unable to write to <path>".
     void replaceWithSection(const QString& section, const Entries& entries) const;
 
-  private:
+private:
     QString path_;
 };

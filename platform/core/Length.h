@@ -5,12 +5,13 @@
 // A length on the report, held in tenths of a millimetre as the layout stores it. Pixels and
 // device units are the same thing at different resolutions (dots per inch).
 class Length {
-  public:
+public:
     constexpr Length() = default;
 
     static constexpr Length fromTenths(double tenths) { return Length(tenths); }
     static constexpr Length fromMillimetres(double mm) { return Length(mm * 10.0); }
-    static constexpr Length fromPixels(double pixels, double dpi) {
+    static constexpr Length fromPixels(double pixels, double dpi)
+    {
         return Length(pixels * kTenthsPerInch / dpi);
     }
 
@@ -26,7 +27,7 @@ class Length {
     constexpr Length operator+(Length other) const { return Length(tenths_ + other.tenths_); }
     constexpr bool operator==(const Length&) const = default;
 
-  private:
+private:
     static constexpr double kTenthsPerInch = 254.0;
     constexpr explicit Length(double tenths) : tenths_(tenths) {}
     double tenths_ = 0.0;

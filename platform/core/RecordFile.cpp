@@ -14,8 +14,8 @@
 
 namespace {
 
-
-int openReadWrite(const QByteArray& path, int flags) {
+int openReadWrite(const QByteArray& path, int flags)
+{
     int fd;
     do
         fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | flags, 0666);
@@ -27,19 +27,22 @@ int openReadWrite(const QByteArray& path, int flags) {
 
 RecordFile::RecordFile(std::size_t recordSize) : recordSize_(recordSize) {}
 
-RecordFile::~RecordFile() {
+RecordFile::~RecordFile()
+{
     if (fd_ >= 0)
         ::close(fd_);
 }
 
-void RecordFile::assign(const QString& name) {
+void RecordFile::assign(const QString& name)
+{
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
     name_ = name;
 }
 
-int RecordFile::tryReset() {
+int RecordFile::tryReset()
+{
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = openReadWrite(QFile::encodeName(name_), 0);
@@ -50,7 +53,8 @@ int RecordFile::tryReset() {
     return code ? code : err;
 }
 
-void RecordFile::rewrite() {
+void RecordFile::rewrite()
+{
     if (fd_ >= 0)
         ::close(fd_);
     const QByteArray path = QFile::encodeName(name_);
@@ -62,19 +66,22 @@ void RecordFile::rewrite() {
         InOut::raiseErrno(errno, InOut::Stage::Path);
 }
 
-void RecordFile::close() {
+void RecordFile::close()
+{
     checkOpen();
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 && errno != EINTR)
         InOut::raiseErrno(errno, InOut::Stage::Using);
 }
 
-void RecordFile::checkOpen() const {
+void RecordFile::checkOpen() const
+{
     if (fd_ < 0)
         InOut::raise(InOut::kNotOpen);
 }
 
-std::int64_t RecordFile::size() const {
+std::int64_t RecordFile::size() const
+{
     checkOpen();
     struct stat status;
     if (::fstat(fd_, &status) != 0)
@@ -82,11 +89,13 @@ std::int64_t RecordFile::size() const {
     return static_cast<std::int64_t>(status.st_size) / static_cast<std::int64_t>(recordSize_);
 }
 
-void RecordFile::read(std::int64_t n, void* record) const {
+void RecordFile::read(std::int64_t n, void* record) const
+{
     readBlock(n, 1, record);
 }
 
-std::int64_t RecordFile::readBlock(std::int64_t first, std::int64_t count, void* records) const {
+std::int64_t RecordFile::readBlock(std::int64_t first, std::int64_t count, void* records) const
+{
     checkOpen();
     if (first < 0 || count < 1)
         InOut::raiseErrno(EINVAL, InOut::Stage::Using);
@@ -110,7 +119,8 @@ std::int64_t RecordFile::readBlock(std::int64_t first, std::int64_t count, void*
     return done / size;
 }
 
-void RecordFile::write(std::int64_t n, const void* record) const {
+void RecordFile::write(std::int64_t n, const void* record) const
+{
     checkOpen();
     if (n < 0)
         InOut::raiseErrno(EINVAL, InOut::Stage::Using);
@@ -129,7 +139,8 @@ void RecordFile::write(std::int64_t n, const void* record) const {
     }
 }
 
-RecordFileLock::RecordFileLock(const RecordFile& file) : fd_(file.descriptor()) {
+RecordFileLock::RecordFileLock(const RecordFile& file) : fd_(file.descriptor())
+{
     if (fd_ < 0)
         InOut::raise(InOut::kNotOpen);
     while (::flock(fd_, LOCK_EX) != 0)
@@ -137,6 +148,7 @@ RecordFileLock::RecordFileLock(const RecordFile& file) : fd_(file.descriptor()) 
             InOut::raiseErrno(errno, InOut::Stage::Using);
 }
 
-RecordFileLock::~RecordFileLock() {
+RecordFileLock::~RecordFileLock()
+{
     ::flock(fd_, LOCK_UN);
 }

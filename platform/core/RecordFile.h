@@ -11,7 +11,7 @@
 // tryReset throws InOutError on failure. One descriptor, opened for reading and writing.
 // Each write reaches the operating system before it returns; nothing is buffered here.
 class RecordFile {
-  public:
+public:
     // The library's result codes for the failures it names; others carry the system's errno.
     static constexpr int kFileNotFound = InOut::kFileNotFound;
 
@@ -44,7 +44,7 @@ class RecordFile {
     // Writes record n from record: over an existing one, or at the end to append.
     void write(std::int64_t n, const void* record) const;
 
-  private:
+private:
     void checkOpen() const;
 
     std::size_t recordSize_;
@@ -55,12 +55,12 @@ class RecordFile {
 // Holds an exclusive advisory lock on an open record file for its lifetime, so that two running
 // copies keep a count-then-write or a read-then-write apart.
 class RecordFileLock {
-  public:
+public:
     explicit RecordFileLock(const RecordFile& file);
     ~RecordFileLock();
     RecordFileLock(const RecordFileLock&) = delete;
     RecordFileLock& operator=(const RecordFileLock&) = delete;
 
-  private:
+private:
     int fd_;
 };

@@ -14,27 +14,32 @@ const QString kArchivio = QStringLiteral("indiriz.salvi");
 RecordFile FileIndirizzi(sizeof(TIndirizzoRec));
 TIndirizzoRec RecIndirizzo{};
 
-void ApriArchivio() {
+void ApriArchivio()
+{
     FileIndirizzi.assign(kArchivio);
     if (FileIndirizzi.tryReset() != 0)
         FileIndirizzi.rewrite();
 }
 
-std::int64_t recordCount() {
+std::int64_t recordCount()
+{
     return FileIndirizzi.size();
 }
 
-void readRecord(std::int64_t n) {
+void readRecord(std::int64_t n)
+{
     FileIndirizzi.read(n, &RecIndirizzo);
 }
 
-void writeRecord(std::int64_t n) {
+void writeRecord(std::int64_t n)
+{
     FileIndirizzi.write(n, &RecIndirizzo);
 }
 
 ArchiveScan::ArchiveScan() : block_(kScanBlock) {}
 
-std::span<const TIndirizzoRec> ArchiveScan::next() {
+std::span<const TIndirizzoRec> ArchiveScan::next()
+{
     const std::int64_t count = recordCount();
     if (position_ >= count)
         return {};

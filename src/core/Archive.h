@@ -29,12 +29,12 @@ void writeRecord(std::int64_t n);
 // count is asked afresh before each block and after the last, and RecIndirizzo holds the last
 // record read.
 class ArchiveScan {
-  public:
+public:
     ArchiveScan();
     // The next records in file order; empty once the count is reached.
     std::span<const TIndirizzoRec> next();
 
-  private:
+private:
     std::vector<TIndirizzoRec> block_;
     std::int64_t position_ = 0;
 };

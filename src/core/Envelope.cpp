@@ -26,7 +26,8 @@ constexpr std::array<EnvelopePlacement, 11> kPlacements = {{
 
 } // namespace
 
-EnvelopeCaptions envelopeCaptions(const EnvelopeAddress& a) {
+EnvelopeCaptions envelopeCaptions(const EnvelopeAddress& a)
+{
     return {a.INTEST1,
             a.INTEST2,
             a.VIADEST,
@@ -40,11 +41,13 @@ EnvelopeCaptions envelopeCaptions(const EnvelopeAddress& a) {
             QString()};
 }
 
-std::span<const EnvelopePlacement> envelopePlacements() {
+std::span<const EnvelopePlacement> envelopePlacements()
+{
     return kPlacements;
 }
 
-int placedAt(int correction, int offset) {
+int placedAt(int correction, int offset)
+{
     const std::int64_t sum = std::int64_t{correction} + offset;
     return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));

@@ -9,21 +9,25 @@ constexpr std::string_view kDeleted = "*";
 constexpr std::string_view kOneBlank = " ";
 constexpr std::string_view kTwoBlanks = "  ";
 
-bool isBlankOrControl(char c) {
+bool isBlankOrControl(char c)
+{
     return static_cast<unsigned char>(c) <= 32;
 }
 
 } // namespace
 
-void setLive(TIndirizzoRec& rec) {
+void setLive(TIndirizzoRec& rec)
+{
     rec.Segno.assign(kLive);
 }
 
-void setDeleted(TIndirizzoRec& rec) {
+void setDeleted(TIndirizzoRec& rec)
+{
     rec.Segno.assign(kDeleted);
 }
 
-bool isDeleted(const TIndirizzoRec& rec) {
+bool isDeleted(const TIndirizzoRec& rec)
+{
     std::string_view mark = rec.Segno.bytes();
     while (!mark.empty() && isBlankOrControl(mark.front()))
         mark.remove_prefix(1);
@@ -32,14 +36,16 @@ bool isDeleted(const TIndirizzoRec& rec) {
     return mark == kDeleted;
 }
 
-void setNumero(TIndirizzoRec& rec, std::int64_t n) {
+void setNumero(TIndirizzoRec& rec, std::int64_t n)
+{
     std::array<char, 20> digits;
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
     rec.Numero.assign(
         std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
-std::string_view listLine(const TIndirizzoRec& rec, ListLineBuffer& buffer) {
+std::string_view listLine(const TIndirizzoRec& rec, ListLineBuffer& buffer)
+{
     char* out = buffer.data();
     auto put = [&out](std::string_view piece) {
         std::memcpy(out, piece.data(), piece.size());
@@ -71,11 +77,14 @@ std::string_view listLine(const TIndirizzoRec& rec, ListLineBuffer& buffer) {
     return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
 }
 
-QString keyOfLine(const QString& line) {
+QString keyOfLine(const QString& line)
+{
     const qsizetype blank = line.indexOf(u' ');
     return blank < 0 ? QString() : line.left(blank);
 }
 
 NumeroKey::NumeroKey(const QString& key)
     : ansi_(toAnsi(key)),
-      storable_(fromAnsi({ansi_.constData(), static_cast<std::size_t>(ansi_.size())}) == key) {}
+      storable_(fromAnsi({ansi_.constData(), static_cast<std::size_t>(ansi_.size())}) == key)
+{
+}

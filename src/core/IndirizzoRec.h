@@ -26,12 +26,14 @@ template <std::size_t Capacity> struct ShortString {
     QString text() const { return fromAnsi(bytes()); }
 
     // Keeps the first Capacity characters; the bytes past them keep what they held.
-    void assign(std::string_view ansi) {
+    void assign(std::string_view ansi)
+    {
         const std::size_t length = std::min(ansi.size(), Capacity);
         Length = static_cast<std::uint8_t>(length);
         std::memcpy(Chars, ansi.data(), length);
     }
-    void assign(const QString& text) {
+    void assign(const QString& text)
+    {
         const QByteArray ansi = toAnsi(text);
         assign(std::string_view(ansi.constData(), static_cast<std::size_t>(ansi.size())));
     }
@@ -67,7 +69,8 @@ static_assert(offsetof(TIndirizzoRec, LOCAL) == 313);
 constexpr std::int64_t kMaxIndirizzi = 1000000;
 
 // Calls visit on the eleven address fields in record order (CAPDEST before CITTADEST).
-template <typename Record, typename Visit> void forEachAddressField(Record& rec, Visit&& visit) {
+template <typename Record, typename Visit> void forEachAddressField(Record& rec, Visit&& visit)
+{
     static_assert(std::is_same_v<std::remove_const_t<Record>, TIndirizzoRec>);
     visit(rec.INTEST1);
     visit(rec.INTEST2);
@@ -100,15 +103,16 @@ QString keyOfLine(const QString& line);
 
 // A key compared with Numero as text: same length, same characters, nothing trimmed.
 class NumeroKey {
-  public:
+public:
     explicit NumeroKey(const QString& key);
-    bool matches(const TIndirizzoRec& rec) const {
+    bool matches(const TIndirizzoRec& rec) const
+    {
         return storable_ &&
                rec.Numero.bytes() ==
                    std::string_view(ansi_.constData(), static_cast<std::size_t>(ansi_.size()));
     }
 
-  private:
+private:
     QByteArray ansi_;
     bool storable_; // a key outside code page 1252 equals no stored number
 };

@@ -8,7 +8,8 @@
 
 const char* const LogoFileName = "IMMAGINE.BMP";
 
-void AdattaBitmap(Bitmap& bitmap, int width, int height) {
+void AdattaBitmap(Bitmap& bitmap, int width, int height)
+{
     bitmap.setPixelFormat24();
     QImage fitted(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32);
     fitted.fill(Qt::white);
@@ -25,11 +26,11 @@ void AdattaBitmap(Bitmap& bitmap, int width, int height) {
     bitmap = Bitmap(fitted, 24);
 }
 
-bool IsBitmapName(const QString& fileName) {
+bool IsBitmapName(const QString& fileName)
+{
     QString upper = fileName;
     for (QChar& c : upper)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - u'a' + u'A');
     return upper.contains(QLatin1String(".BMP"));
 }
-
