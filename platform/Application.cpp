@@ -78,6 +78,9 @@ void Application::addForm(QWidget* form, std::function<void()> onActivate)
 {
     forms_.push_back({form, std::move(onActivate)});
     form->installEventFilter(this);
+    connect(form, &QObject::destroyed, this, [this, form](QObject*) {
+        std::erase_if(forms_, [form](const Form& f) { return !f.widget || f.widget == form; });
+    });
 }
 
 void Application::setMainForm(QWidget* form)
@@ -97,6 +100,9 @@ Application::Form* Application::formOf(QWidget* widget)
 void Application::focusChanged(QWidget*, QWidget* now)
 {
     Form* form = formOf(now);
+    // A form closed before the window system got round to activating it stays closed.
+    if (form && !form->widget->isVisible())
+        return;
     if (!form || form->widget == activeForm_)
         return; // a modal box, a dialog, or the form that already holds the focus
     activeForm_ = form->widget;
@@ -121,7 +127,9 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
     // A program form that goes away hands the focus back to the main window.
     if (event->type() == QEvent::Hide && watched != mainForm_) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->isWindow() && formOf(widget) && widget == activeForm_) {
+        // Every print and every preview ends in the main window's activation, also when the
+        // window system had not yet activated the form that closes.
+        if (widget && widget->isWindow() && formOf(widget)) {
             activeForm_ = nullptr;
             QTimer::singleShot(0, this, &Application::focusMainForm);
         }

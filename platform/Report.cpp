@@ -212,11 +212,8 @@ void ReportBand::paint(QPainter& painter, QPointF pageOrigin, double deviceDpi) 
 }
 
 Report::Report(QObject* parent, double screenDpi)
-    : QObject(parent), screenDpi_(screenDpi > 0 ? screenDpi : screenResolution()),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QObject(parent), screenDpi_(screenDpi > 0 ? screenDpi : screenResolution())
 {
-    printer_->setPageOrientation(page_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    keepPage(*printer_);
 }
 
 Report::~Report() = default;
@@ -224,8 +221,25 @@ Report::~Report() = default;
 void Report::setPage(const ReportPage& page)
 {
     page_ = page;
-    printer_->setPageOrientation(page_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    keepPage(*printer_);
+    if (printer_)
+        applyPage(*printer_);
+}
+
+// Asking the spooler for its printers takes longer than the rest of start-up, so the printer
+// settings come into being at the first print or preview.
+QPrinter& Report::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        applyPage(*printer_);
+    }
+    return *printer_;
+}
+
+void Report::applyPage(QPrinter& printer) const
+{
+    printer.setPageOrientation(page_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    keepPage(printer);
 }
 
 ReportBand& Report::setTitleBand(const QString& name, const ReportRect& size)
@@ -267,33 +281,34 @@ void Report::paintOnto(QPrinter* printer)
 
 void Report::print()
 {
-    if (printer_->printerName().isEmpty()) {
-        // No printer was installed when the report was made: take the default, if there is one.
+    QPrinter& target = printer();
+    if (target.printerName().isEmpty()) {
+        // No printer was installed when the settings were made: take the default, if there is one.
         const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
         if (defaultPrinter.isEmpty())
             return;
-        printer_->setPrinterName(defaultPrinter);
+        target.setPrinterName(defaultPrinter);
     }
     if (!progress_) {
         progress_ = std::make_unique<PrintProgress>();
         Application::instance().addForm(progress_.get());
     }
     printing_ = true;
-    keepPage(*printer_);
+    keepPage(target);
     progress_->begin();
     QPainter painter;
-    const bool started = painter.begin(printer_.get());
+    const bool started = painter.begin(&target);
     if (started) {
         render(painter);
         QCoreApplication::processEvents();
         if (progress_->cancelled())
-            printer_->abort();
+            target.abort();
         painter.end();
     }
     progress_->end();
     printing_ = false;
     if (!started)
-        throw Failure(QStringLiteral("Printing failed on %1").arg(printer_->printerName()));
+        throw Failure(QStringLiteral("Printing failed on %1").arg(target.printerName()));
     if (!progress_->cancelled())
         checkSpoolerAnswer();
 }
@@ -301,7 +316,7 @@ void Report::print()
 void Report::preview()
 {
     previewing_ = true;
-    auto dialog = std::make_unique<QPrintPreviewDialog>(printer_.get());
+    auto dialog = std::make_unique<QPrintPreviewDialog>(&printer());
     connect(dialog.get(), &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
         Application::instance().guard([&] { paintOnto(printer); });
     });

@@ -137,7 +137,9 @@ public:
     ReportBand& setTitleBand(const QString& name, const ReportRect& size);
     ReportBand* titleBand() const { return band_.get(); }
 
-    QPrinter& printer() { return *printer_; }
+    // The report's own printer settings: the system's default printer until a printer setup
+    // chooses another.
+    QPrinter& printer();
     // The page at the device's resolution, measured from the sheet's top-left corner.
     void render(QPainter& painter) const;
 
@@ -151,6 +153,7 @@ public:
 
 private:
     void keepPage(QPrinter& printer) const;
+    void applyPage(QPrinter& printer) const;
     void paintOnto(QPrinter* printer);
 
     double screenDpi_;
