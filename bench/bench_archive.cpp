@@ -3,6 +3,7 @@
 // Usage: bench_archive [--full-fields] [directory for the 348 MB archive]
 // (default: the system's temp dir; --full-fields fills every field to its capacity, the longest
 // lines there are)
+#include "bench/BenchDialogs.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
@@ -29,27 +30,6 @@ namespace {
 
 constexpr std::int64_t kSaves = 10;
 constexpr std::int64_t kPrepared = kMaxIndirizzi - kSaves;
-
-// Counts the boxes a command shows instead of waiting for a click.
-class CountingDialogs : public DialogPresenter {
-public:
-    int shown = 0;
-    void message(const QString& text) override { report(text); }
-    void errorBox(const QString& text) override { report(text); }
-    ModalResult messageDlg(const QString& text, MsgDlgType, MsgDlgButtons) override
-    {
-        report(text);
-        return ModalResult::Ok;
-    }
-    std::optional<QString> openPicture(const OpenPictureOptions&) override { return {}; }
-
-private:
-    void report(const QString& text)
-    {
-        ++shown;
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-    }
-};
 
 const char* const kNames[] = {
     "Mario Rossi",  "Giuseppe Verdi",    "Anna Maria Bianchi", "Studio Legale Esposito e Associati",
@@ -161,7 +141,7 @@ int main(int argc, char** argv)
     Application application;
     application.initialize();
     application.setTitle(QStringLiteral("Plicora"));
-    auto* boxes = new CountingDialogs;
+    auto* boxes = new ReportingDialogs;
     setDialogPresenter(std::unique_ptr<DialogPresenter>(boxes));
 
     QTemporaryDir dir((arguments.isEmpty() ? QDir::tempPath() : arguments.constFirst()) +

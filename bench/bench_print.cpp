@@ -1,6 +1,7 @@
 // Times the print road against rendering the same page to a PDF directly, in one run:
 // the STAMPA click until the job is handed to the spooler, the Preview click until the preview
 // paints its page, and QPdfWriter on its own. Run by hand: build/bench/bench_print [rounds]
+#include "bench/BenchDialogs.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Report.h"
@@ -26,22 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Boxes would stop the run; print their texts instead.
-class PrintingDialogs : public DialogPresenter {
-public:
-    void message(const QString& text) override { report(text); }
-    void errorBox(const QString& text) override { report(text); }
-    ModalResult messageDlg(const QString& text, MsgDlgType, MsgDlgButtons) override
-    {
-        report(text);
-        return ModalResult::Ok;
-    }
-    std::optional<QString> openPicture(const OpenPictureOptions&) override { return {}; }
-
-private:
-    static void report(const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); }
-};
 
 // Notes when the preview's page view first paints, then closes the preview.
 class PreviewWatch : public QObject {
@@ -79,7 +64,7 @@ int main(int argc, char** argv)
     Application application;
     application.initialize();
     application.setTitle(QStringLiteral("Plicora"));
-    setDialogPresenter(std::make_unique<PrintingDialogs>());
+    setDialogPresenter(std::make_unique<ReportingDialogs>());
 
     QTemporaryDir root;
     QDir::setCurrent(root.path());

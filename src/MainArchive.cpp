@@ -62,6 +62,20 @@ void listArchive(ListLines& lines)
                 lines.append(listLine(rec, buffer));
 }
 
+// Reads the record the key names and, only when it carries that number, writes it back with
+// the change; the lock keeps a second running copy out between the read and the write.
+template <typename Change> bool rewriteNumbered(const QString& key, Change change)
+{
+    const int n = StrToInt(key);
+    const RecordFileLock lock(FileIndirizzi);
+    readRecord(n);
+    if (!NumeroKey(key).matches(RecIndirizzo))
+        return false;
+    change(RecIndirizzo);
+    writeRecord(StrToInt(key));
+    return true;
+}
+
 } // namespace
 
 void TMainFM::SalvaBtnClick(QObject*)
@@ -105,15 +119,8 @@ void TMainFM::ListBox1Click(QObject*)
 void TMainFM::ModificaBtnClick(QObject*)
 {
     const QString key = selectedKey(*ui->ListBox1);
-    const int n = StrToInt(key);
-    {
-        const RecordFileLock lock(FileIndirizzi);
-        readRecord(n);
-        if (!NumeroKey(key).matches(RecIndirizzo))
-            return;
-        boxesToRecord(*ui, RecIndirizzo);
-        writeRecord(n);
-    }
+    if (!rewriteNumbered(key, [this](TIndirizzoRec& rec) { boxesToRecord(*ui, rec); }))
+        return;
     PulisciCampi();
     ui->ListBox1->clear();
 }
@@ -129,15 +136,8 @@ void TMainFM::CancellabtnClick(QObject*)
         ModalResult::Ok)
         return;
     const QString key = selectedKey(*ui->ListBox1);
-    const int n = StrToInt(key);
-    {
-        const RecordFileLock lock(FileIndirizzi);
-        readRecord(n);
-        if (!NumeroKey(key).matches(RecIndirizzo))
-            return;
-        setDeleted(RecIndirizzo);
-        writeRecord(n);
-    }
+    if (!rewriteNumbered(key, setDeleted))
+        return;
     PulisciCampi();
     ui->ListBox1->clear();
 }

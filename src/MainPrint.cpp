@@ -48,6 +48,21 @@ void placeEnvelope(Ui::TMainFM& ui)
     place(ui.Edit4, EnvelopeBlock::Sender, Coordinate::Left);
 }
 
+// The steps print and preview share, up to putting the envelope out; false when the request
+// ends before. A request while a print is under way or a preview is open is refused without a
+// word.
+bool prepareEnvelope(TMainFM& form)
+{
+    if (QRFM->QREP->busy())
+        return false;
+    form.LeggiAllineamento();
+    if (!recipientGiven(*form.ui))
+        return false;
+    CaricaBusta();
+    placeEnvelope(*form.ui);
+    return true;
+}
+
 } // namespace
 
 void CaricaBusta()
@@ -71,27 +86,14 @@ void CaricaBusta()
     QRFM->QRImage->setPicture(ui.Image2->picture());
 }
 
-// A request while a print is under way or a preview is open is refused without a word.
 void TMainFM::StampaBtnClick(QObject*)
 {
-    if (QRFM->QREP->busy())
-        return;
-    LeggiAllineamento();
-    if (!recipientGiven(*ui))
-        return;
-    CaricaBusta();
-    placeEnvelope(*ui);
-    QRFM->QREP->print();
+    if (prepareEnvelope(*this))
+        QRFM->QREP->print();
 }
 
 void TMainFM::previewClick(QObject*)
 {
-    if (QRFM->QREP->busy())
-        return;
-    LeggiAllineamento();
-    if (!recipientGiven(*ui))
-        return;
-    CaricaBusta();
-    placeEnvelope(*ui);
-    QRFM->QREP->preview();
+    if (prepareEnvelope(*this))
+        QRFM->QREP->preview();
 }
