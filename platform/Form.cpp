@@ -76,6 +76,10 @@ private:
 
 void bindControl(QWidget* root, QWidget* control, const EventHandlers& handlers)
 {
+    // A read-only box shows its text from the start, as the class library's boxes do; Qt would
+    // scroll a narrow box to the end of a text that does not fit.
+    if (auto* box = qobject_cast<QLineEdit*>(control); box && box->isReadOnly())
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
     const QString click = control->property(kOnClick).toString();
     if (!click.isEmpty()) {
         auto handler = lookup(handlers.notify, click);

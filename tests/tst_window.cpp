@@ -329,6 +329,16 @@ private slots:
             QCOMPARE(spy->count(), 0);
         QVERIFY(run.dialogs().shown.empty());
     }
+    // A correction box is narrower than "default value": the start of the text must show.
+    void readOnlyBoxesShowTheirTextFromTheStart()
+    {
+        ProgramRun run;
+        run.start();
+        for (QLineEdit* box : {run.main().ui->Edit1, run.main().ui->Edit4}) {
+            QCOMPARE(box->text(), QStringLiteral("default value"));
+            QCOMPARE(box->cursorPosition(), 0);
+        }
+    }
 };
 
 PLICORA_TEST_MAIN(WindowTest)
