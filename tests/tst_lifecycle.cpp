@@ -1,0 +1,503 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/Application.h"
+#include "platform/ImageView.h"
+#include "platform/ListBox.h"
+#include "platform/Report.h"
+#include "platform/UpDown.h"
+#include "platform/core/Bitmap.h"
+#include "src/MainU.h"
+#include "src/QREPU.h"
+#include "src/core/Archive.h"
+#include "src/core/IndirizzoRec.h"
+#include "ui_MainU.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTimer>
+#include <QToolTip>
+
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+// Termination and the hint colour last for the rest of a process: such roads run in a child.
+const char* const kRoadVariable = "PLICORA_LIFECYCLE_ROAD";
+constexpr int kLoopTimeoutMs = 20000;
+const QString kIni = QStringLiteral("Allinea1.ini");
+const QString kLogo = QStringLiteral("IMMAGINE.BMP");
+const QString kSpoolDir = QStringLiteral("/var/spool/cups-pdf");
+const QColor kYellow(255, 255, 0);
+// Saved corrections that are neither the layout's "0" nor Reset's values.
+const QStringList kSaved = {"345", "640", "195", "290"};
+
+QByteArray settings(const QStringList& values)
+{
+    QByteArray ini = "[ALLINEA]\r\n";
+    for (int i = 0; i < values.size(); ++i)
+        ini += "EDIT" + QByteArray::number(i + 1) + "=" + values[i].toUtf8() + "\r\n";
+    return ini;
+}
+
+QByteArray recordBytes(int numero, const QString& name)
+{
+    TIndirizzoRec rec{};
+    setLive(rec);
+    setNumero(rec, numero);
+    rec.INTEST1.assign(name);
+    rec.INTEST2.assign(QStringLiteral("Presso ") + name);
+    return QByteArray(reinterpret_cast<const char*>(&rec), sizeof rec);
+}
+
+QByteArray validLogo()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    return Bitmap(image, 24).toBmp();
+}
+
+QString archivePath(const ProgramRun& run)
+{
+    return run.workDir() + kArchivio;
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList corrections(const Ui::TMainFM& ui)
+{
+    return {ui.Edit1->text(), ui.Edit2->text(), ui.Edit3->text(), ui.Edit4->text()};
+}
+
+QStringList listed(const ListBox& list)
+{
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines << list.item(row);
+    return lines;
+}
+
+void fillAddress(Ui::TMainFM& ui, const QString& name)
+{
+    ui.INTEST1->setText(name);
+    ui.INTEST2->setText(QStringLiteral("Presso ") + name);
+    ui.VIADEST->setText(QStringLiteral("Via Roma 1"));
+    ui.CAPDEST->setText(QStringLiteral("00100"));
+    ui.CITTADEST->setText(QStringLiteral("Roma"));
+}
+
+QPrintPreviewDialog* openPreview()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
+            dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+// Runs an action from the event loop once the preview window is open.
+class WhenPreviewOpens {
+public:
+    explicit WhenPreviewOpens(std::function<void(QPrintPreviewDialog*)> action)
+        : action_(std::move(action))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QPrintPreviewDialog* dialog = openPreview();
+            if (!dialog)
+                return;
+            timer_.stop();
+            opened_ = true;
+            action_(dialog);
+        });
+        timer_.start();
+    }
+    bool opened() const { return opened_; }
+
+private:
+    QTimer timer_;
+    bool opened_ = false;
+    std::function<void(QPrintPreviewDialog*)> action_;
+};
+
+// Closes each modal box or dialog the real presenter opens, as the user does with Escape.
+class ModalCloser {
+public:
+    QStringList captions;
+
+    ModalCloser() : previous_(setDialogPresenter(std::make_unique<QtDialogPresenter>()))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            captions << (qobject_cast<QFileDialog*>(modal) ? QStringLiteral("file dialog")
+                                                           : modal->windowTitle());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        timer_.start();
+    }
+    ~ModalCloser() { setDialogPresenter(std::move(previous_)); }
+
+private:
+    QTimer timer_;
+    std::unique_ptr<DialogPresenter> previous_;
+};
+
+// What the main window showed when an error box came up.
+struct WindowAtBox {
+    QString text;
+    bool windowShown;
+    bool modificaHidden;
+    bool cancellaHidden;
+    QColor hint;
+    int listed;
+    QStringList corrections;
+};
+
+class WatchingDialogs : public ScriptedDialogs {
+public:
+    std::vector<WindowAtBox> seen;
+    void errorBox(const QString& text) override
+    {
+        const Ui::TMainFM& ui = *MainFM->ui;
+        seen.push_back({text, MainFM->isVisible(), ui.ModificaBtn->isHidden(),
+                        ui.Cancellabtn->isHidden(), Application::instance().hintColor(),
+                        ui.ListBox1->count(), corrections(ui)});
+        ScriptedDialogs::errorBox(text);
+    }
+};
+
+// Installs a WatchingDialogs over the run's own presenter for one scope.
+class WatchDialogs {
+public:
+    WatchDialogs() : watching_(new WatchingDialogs)
+    {
+        previous_ = setDialogPresenter(std::unique_ptr<DialogPresenter>(watching_));
+    }
+    ~WatchDialogs() { setDialogPresenter(std::move(previous_)); }
+    WatchingDialogs* operator->() { return watching_; }
+
+private:
+    WatchingDialogs* watching_;
+    std::unique_ptr<DialogPresenter> previous_;
+};
+
+// The PDF the spooler wrote for the job named title, waiting for it a while.
+QString spooledPdf(const QString& title)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QDirIterator it(kSpoolDir, {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).fileName().contains(title) && QFileInfo(path).size() > 0)
+                return path;
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// Runs one road of slot in a child process of this test program; it must pass and exit with 0.
+void runChild(const char* slot, const QString& road)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRoadVariable), road);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(slot)});
+    QVERIFY(child.waitForFinished(3 * kLoopTimeoutMs));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains("PASS   : LifecycleTest::" + QByteArray(slot) + "()"),
+             output.constData());
+}
+
+// Stops a loop that never ends; the road then fails.
+struct LoopTimeout {
+    bool timedOut = false;
+    explicit LoopTimeout(QObject* context)
+    {
+        QTimer::singleShot(kLoopTimeoutMs, context, [this] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+    }
+};
+
+} // namespace
+
+class LifecycleTest : public QObject {
+    Q_OBJECT
+    QPalette hintPalette_;
+
+private slots:
+    void initTestCase() { hintPalette_ = QToolTip::palette(); }
+    // Each start-up begins with the system's hint colour, as a fresh program does.
+    void init() { QToolTip::setPalette(hintPalette_); }
+
+    // No archive can be opened or created: the create handler stops at its first step, the
+    // activation at the list; CHIUDI still ends the program, also after a close box that failed.
+    void unopenableArchive_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("CHIUDI") << QStringLiteral("CHIUDI");
+        QTest::newRow("close box, then CHIUDI") << QStringLiteral("close box, then CHIUDI");
+    }
+    void unopenableArchive()
+    {
+        QFETCH(QString, road);
+        runChild("unopenableArchiveRoad", road);
+    }
+    void unopenableArchiveRoad()
+    {
+        const QString road = qEnvironmentVariable(kRoadVariable);
+        if (road.isEmpty())
+            QSKIP("run by unopenableArchive() in a child process");
+        Application& app = Application::instance();
+        const QColor systemHint = QGuiApplication::palette().color(QPalette::ToolTipBase);
+        QVERIFY(systemHint != kYellow);
+        ProgramRun run;
+        QVERIFY(QDir(run.workDir()).mkdir(kArchivio));
+        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.writeFile(run.programDir() + kLogo, validLogo());
+        QVERIFY(!Bitmap::loadFromFile(run.programDir() + kLogo).isEmpty());
+        run.start();
+        TMainFM& form = run.main();
+        QCOMPARE(run.dialogs().texts(),
+                 (QStringList{"File access denied.", QStringLiteral("I/O error 103.")}));
+        QCOMPARE(app.hintColor(), systemHint);
+        QVERIFY(form.ui->Image2->picture().isEmpty());
+        QCOMPARE(corrections(*form.ui), QStringList(4, QStringLiteral("0")));
+
+        run.dialogs().clear();
+        const bool closeBoxFirst = road.startsWith(QLatin1String("close box"));
+        bool stayedOpen = false;
+        QTimer::singleShot(0, &form, [&] {
+            if (closeBoxFirst) {
+                form.close();
+                stayedOpen = form.isVisible() && !app.terminated();
+            }
+            QTest::mouseClick(form.ui->ChiudiBtn, Qt::LeftButton);
+        });
+        const LoopTimeout timeout(&form);
+        QCOMPARE(app.run(), 0);
+        QVERIFY(!timeout.timedOut);
+        QVERIFY(app.terminated());
+        QCOMPARE(stayedOpen, closeBoxFirst);
+        QCOMPARE(run.dialogs().texts(),
+                 closeBoxFirst ? QStringList{"I/O error 103."} : QStringList{});
+        QVERIFY(form.isVisible());
+        QVERIFY(QFileInfo(archivePath(run)).isDir());
+    }
+
+    // An unreadable saved logo fails the create handler's last step only; start-up goes on.
+    void invalidSavedLogoAtStartUp()
+    {
+        ProgramRun run;
+        run.writeFile(archivePath(run), recordBytes(0, "Anna") + recordBytes(1, "Bruno"));
+        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.writeFile(run.programDir() + kLogo, "GIF89a");
+        WatchDialogs watch;
+        run.start();
+        QCOMPARE(watch->texts(), QStringList{"Bitmap image is not valid."});
+        const WindowAtBox& atBox = watch->seen.at(0);
+        QVERIFY(!atBox.windowShown); // during creation
+        QVERIFY(atBox.modificaHidden);
+        QVERIFY(atBox.cancellaHidden);
+        QCOMPARE(atBox.hint, kYellow);
+        QCOMPARE(atBox.listed, 0);
+        QCOMPARE(atBox.corrections, QStringList(4, QStringLiteral("0")));
+
+        const Ui::TMainFM& ui = *run.main().ui;
+        QCOMPARE(ui.ListBox1->count(), 2);
+        QCOMPARE(corrections(ui), kSaved);
+        QCOMPARE(QApplication::focusWidget(), ui.INTEST1);
+        QVERIFY(ui.ModificaBtn->isHidden());
+        QVERIFY(ui.Image2->picture().isEmpty());
+    }
+
+    // A print and a preview end in the activation: the list read again from the archive, the
+    // focus on INTEST1, the saved corrections in place of a spinner step.
+    void commandEndsInActivation_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("print") << true;
+        QTest::newRow("preview") << false;
+    }
+    void commandEndsInActivation()
+    {
+        QFETCH(bool, print);
+        if (print && QPrinterInfo::defaultPrinterName().isEmpty())
+            QSKIP("no print spooler with a default printer");
+        ProgramRun run;
+        run.writeFile(archivePath(run), recordBytes(0, "Anna"));
+        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.start();
+        Ui::TMainFM& ui = *run.main().ui;
+        const QStringList before = listed(*ui.ListBox1);
+        QCOMPARE(before.size(), 1);
+        fillAddress(ui, QStringLiteral("Carla"));
+        ui.SalvaBtn->click();
+        QCOMPARE(listed(*ui.ListBox1), before);
+        fillAddress(ui, QStringLiteral("Mario"));
+        ui.MITT1->setFocus();
+
+        const QString stepped = QString::number(kSaved[0].toInt() + ui.UpDown1->increment());
+        const QString title = QStringLiteral("plicora-lifecycle-%1").arg(getpid());
+        if (print) {
+            run.report().QREP->printer().setDocName(title);
+            QTest::mouseClick(ui.StampaBtn, Qt::LeftButton);
+            ui.UpDown1->step(1);
+            QCOMPARE(ui.Edit1->text(), stepped);
+        } else {
+            bool stepShown = false;
+            const WhenPreviewOpens closer([&](QPrintPreviewDialog* dialog) {
+                ui.UpDown1->step(1);
+                stepShown = ui.Edit1->text() == stepped;
+                dialog->close();
+            });
+            QTest::mouseClick(ui.preview, Qt::LeftButton);
+            QVERIFY(closer.opened());
+            QVERIFY(stepShown);
+        }
+        settle();
+        QTRY_COMPARE(QApplication::focusWidget(), ui.INTEST1);
+        QVERIFY2(run.dialogs().shown.empty(), qPrintable(run.dialogs().texts().join('|')));
+        const QStringList after = listed(*ui.ListBox1);
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after.first(), before.first());
+        QVERIFY2(after.last().contains(QStringLiteral("Carla")), qPrintable(after.last()));
+        QCOMPARE(corrections(ui), kSaved);
+        if (print) {
+            const QString pdf = spooledPdf(title);
+            QVERIFY2(!pdf.isEmpty(), "no PDF from the spooler");
+            QFile::remove(pdf);
+        }
+    }
+
+    // A modal box or dialog gives the focus back without an activation: a record another
+    // program appended meanwhile shows only at the next listing.
+    void modalBoxLeavesTheList_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("withSettings");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("digit filter's message") << "CAP" << true << "Plicora";
+        QTest::newRow("print refused") << "STAMPA, no recipient" << true << "Error";
+        QTest::newRow("default error box") << "STAMPA, no settings" << false << "Plicora";
+        QTest::newRow("open-picture dialog") << "Carica" << true << "file dialog";
+    }
+    void modalBoxLeavesTheList()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, withSettings);
+        QFETCH(QString, caption);
+        ProgramRun run;
+        run.writeFile(archivePath(run), recordBytes(0, "Anna"));
+        if (withSettings)
+            run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.start();
+        Ui::TMainFM& ui = *run.main().ui;
+        const QStringList before = listed(*ui.ListBox1);
+        QCOMPARE(before.size(), 1);
+        appendToFile(archivePath(run), recordBytes(1, "Esterno"));
+
+        {
+            ModalCloser closer;
+            if (trigger == QLatin1String("CAP")) {
+                QTest::keyClick(ui.CAP, Qt::Key_X);
+            } else if (trigger.startsWith(QLatin1String("STAMPA"))) {
+                fillAddress(ui, QStringLiteral("Mario"));
+                if (trigger.endsWith(QLatin1String("no recipient")))
+                    ui.INTEST1->clear();
+                QTest::mouseClick(ui.StampaBtn, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(ui.caricabtn, Qt::LeftButton);
+            }
+            settle();
+            QCOMPARE(closer.captions, QStringList{caption});
+        }
+        settle();
+        QCOMPARE(listed(*ui.ListBox1), before);
+
+        ui.MostraBtn->click();
+        QCOMPARE(ui.ListBox1->count(), 2);
+        QVERIFY(ui.ListBox1->item(1).contains(QStringLiteral("Esterno")));
+    }
+
+    // CHIUDI and the close box work while the preview window is open: the preview's loop ends,
+    // then the program; the close box closes the archive first. The saved record is in the file.
+    void endWhilePreviewOpen_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("CHIUDI") << QStringLiteral("CHIUDI");
+        QTest::newRow("close box") << QStringLiteral("close box");
+    }
+    void endWhilePreviewOpen()
+    {
+        QFETCH(QString, road);
+        runChild("endWhilePreviewOpenRoad", road);
+    }
+    void endWhilePreviewOpenRoad()
+    {
+        const QString road = qEnvironmentVariable(kRoadVariable);
+        if (road.isEmpty())
+            QSKIP("run by endWhilePreviewOpen() in a child process");
+        Application& app = Application::instance();
+        ProgramRun run;
+        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.start();
+        TMainFM& form = run.main();
+        Ui::TMainFM& ui = *form.ui;
+        fillAddress(ui, QStringLiteral("Carla"));
+        ui.SalvaBtn->click();
+        fillAddress(ui, QStringLiteral("Mario"));
+
+        const bool chiudi = road == QLatin1String("CHIUDI");
+        const WhenPreviewOpens ender([&](QPrintPreviewDialog*) {
+            if (chiudi)
+                QTest::mouseClick(ui.ChiudiBtn, Qt::LeftButton);
+            else
+                form.close();
+        });
+        bool previewReturned = false;
+        QTimer::singleShot(0, &form, [&] {
+            QTest::mouseClick(ui.preview, Qt::LeftButton);
+            previewReturned = true;
+        });
+        const LoopTimeout timeout(&form);
+        QCOMPARE(app.run(), 0);
+        QVERIFY(!timeout.timedOut);
+        QVERIFY(ender.opened());
+        QVERIFY(previewReturned);
+        QVERIFY(app.terminated());
+        QCOMPARE(openPreview(), nullptr);
+        QCOMPARE(FileIndirizzi.isOpen(), chiudi);
+        QCOMPARE(form.isVisible(), chiudi);
+        QVERIFY2(run.dialogs().shown.empty(), qPrintable(run.dialogs().texts().join('|')));
+        const QByteArray archive = ProgramRun::readFile(archivePath(run));
+        QCOMPARE(archive.size(), qsizetype(sizeof(TIndirizzoRec)));
+        QVERIFY(archive.contains("Carla"));
+    }
+};
+
+PLICORA_TEST_MAIN(LifecycleTest)
+#include "tst_lifecycle.moc"
