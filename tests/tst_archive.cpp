@@ -82,11 +82,6 @@ QByteArray recordAt(const QByteArray& archive, int n)
     return archive.mid(n * kRec, kRec);
 }
 
-QString archivePath(const ProgramRun& run)
-{
-    return run.workDir() + kArchivio;
-}
-
 std::array<QLineEdit*, 11> boxes(TMainFM& form)
 {
     const Ui::TMainFM& ui = *form.ui;

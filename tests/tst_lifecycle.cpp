@@ -33,18 +33,9 @@ const char* const kRoadVariable = "PLICORA_LIFECYCLE_ROAD";
 constexpr int kLoopTimeoutMs = 20000;
 const QString kIni = QStringLiteral("Allinea1.ini");
 const QString kLogo = QStringLiteral("IMMAGINE.BMP");
-const QString kSpoolDir = QStringLiteral("/var/spool/cups-pdf");
 const QColor kYellow(255, 255, 0);
 // Saved corrections that are neither the layout's "0" nor Reset's values.
 const QStringList kSaved = {"345", "640", "195", "290"};
-
-QByteArray settings(const QStringList& values)
-{
-    QByteArray ini = "[ALLINEA]\r\n";
-    for (int i = 0; i < values.size(); ++i)
-        ini += "EDIT" + QByteArray::number(i + 1) + "=" + values[i].toUtf8() + "\r\n";
-    return ini;
-}
 
 QByteArray recordBytes(int numero, const QString& name)
 {
@@ -61,11 +52,6 @@ QByteArray validLogo()
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::blue);
     return Bitmap(image, 24).toBmp();
-}
-
-QString archivePath(const ProgramRun& run)
-{
-    return run.workDir() + kArchivio;
 }
 
 void appendToFile(const QString& path, const QByteArray& bytes)
@@ -95,15 +81,6 @@ void fillAddress(Ui::TMainFM& ui, const QString& name)
     ui.VIADEST->setText(QStringLiteral("Via Roma 1"));
     ui.CAPDEST->setText(QStringLiteral("00100"));
     ui.CITTADEST->setText(QStringLiteral("Roma"));
-}
-
-QPrintPreviewDialog* openPreview()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
-            dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
 }
 
 // Runs an action from the event loop once the preview window is open.
@@ -195,24 +172,6 @@ private:
     std::unique_ptr<DialogPresenter> previous_;
 };
 
-// The PDF the spooler wrote for the job named title, waiting for it a while.
-QString spooledPdf(const QString& title)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        QDirIterator it(kSpoolDir, {QStringLiteral("*.pdf")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (QFileInfo(path).fileName().contains(title) && QFileInfo(path).size() > 0)
-                return path;
-        }
-        QTest::qWait(100);
-    }
-    return {};
-}
-
 // Runs one road of slot in a child process of this test program; it must pass and exit with 0.
 void runChild(const char* slot, const QString& road)
 {
@@ -276,7 +235,7 @@ private slots:
         QVERIFY(systemHint != kYellow);
         ProgramRun run;
         QVERIFY(QDir(run.workDir()).mkdir(kArchivio));
-        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.writeFile(run.programDir() + kIni, alignmentSettings(kSaved));
         run.writeFile(run.programDir() + kLogo, validLogo());
         QVERIFY(!Bitmap::loadFromFile(run.programDir() + kLogo).isEmpty());
         run.start();
@@ -313,7 +272,7 @@ private slots:
     {
         ProgramRun run;
         run.writeFile(archivePath(run), recordBytes(0, "Anna") + recordBytes(1, "Bruno"));
-        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.writeFile(run.programDir() + kIni, alignmentSettings(kSaved));
         run.writeFile(run.programDir() + kLogo, "GIF89a");
         WatchDialogs watch;
         run.start();
@@ -349,7 +308,7 @@ private slots:
             QSKIP("no print spooler with a default printer");
         ProgramRun run;
         run.writeFile(archivePath(run), recordBytes(0, "Anna"));
-        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.writeFile(run.programDir() + kIni, alignmentSettings(kSaved));
         run.start();
         Ui::TMainFM& ui = *run.main().ui;
         const QStringList before = listed(*ui.ListBox1);
@@ -413,7 +372,7 @@ private slots:
         ProgramRun run;
         run.writeFile(archivePath(run), recordBytes(0, "Anna"));
         if (withSettings)
-            run.writeFile(run.programDir() + kIni, settings(kSaved));
+            run.writeFile(run.programDir() + kIni, alignmentSettings(kSaved));
         run.start();
         Ui::TMainFM& ui = *run.main().ui;
         const QStringList before = listed(*ui.ListBox1);
@@ -463,7 +422,7 @@ private slots:
             QSKIP("run by endWhilePreviewOpen() in a child process");
         Application& app = Application::instance();
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings(kSaved));
+        run.writeFile(run.programDir() + kIni, alignmentSettings(kSaved));
         run.start();
         TMainFM& form = run.main();
         Ui::TMainFM& ui = *form.ui;

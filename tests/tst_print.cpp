@@ -21,19 +21,10 @@
 namespace {
 
 const QString kIni = QStringLiteral("Allinea1.ini");
-const QString kSpoolDir = QStringLiteral("/var/spool/cups-pdf");
 const QString kRejectingQueue = QStringLiteral("PlicoraReject");
 const QString kNoRecipient = QStringLiteral("..ERRORE.. !!\r"
                                             "  Impossibile stampare il bollettino,\r"
                                             "  non sono stati caricati i dati !");
-
-QByteArray settings(const QStringList& values)
-{
-    QByteArray ini = "[ALLINEA]\r\n";
-    for (int i = 0; i < values.size(); ++i)
-        ini += "EDIT" + QByteArray::number(i + 1) + "=" + values[i].toUtf8() + "\r\n";
-    return ini;
-}
 
 void fillAddress(Ui::TMainFM& ui)
 {
@@ -67,15 +58,6 @@ Position positionOf(const TQRFM& form, const char* name)
 {
     const ReportObject* object = form.QRBAND->find(QString::fromLatin1(name));
     return {object->left(), object->top()};
-}
-
-QPrintPreviewDialog* openPreview()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
-            dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
 }
 
 // Runs a check inside the preview once it opens, then closes it; watches for its lifetime.
@@ -145,26 +127,6 @@ bool spoolerReachable()
     return !QPrinterInfo::defaultPrinterName().isEmpty();
 }
 
-// The PDF the spooler wrote for the job named title, waiting for it a while.
-QString spooledPdf(const QString& title)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        QDirIterator it(kSpoolDir, {QStringLiteral("*.pdf")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (QFileInfo(path).fileName().contains(title) && QFileInfo(path).size() > 0) {
-                QTest::qWait(300); // the spooler may still be writing
-                return path;
-            }
-        }
-        QTest::qWait(100);
-    }
-    return {};
-}
-
 QString output(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -195,7 +157,7 @@ private slots:
         QFETCH(QString, line2);
         QFETCH(bool, passes);
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings({"350", "650", "200", "300"}));
+        run.writeFile(run.programDir() + kIni, alignmentSettings({"350", "650", "200", "300"}));
         run.start();
         Ui::TMainFM& ui = *run.main().ui;
         ui.INTEST1->setText(line1);
@@ -245,7 +207,7 @@ private slots:
     {
         QFETCH(QStringList, saved);
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings(saved));
+        run.writeFile(run.programDir() + kIni, alignmentSettings(saved));
         run.start();
         fillAddress(*run.main().ui);
         const PreviewCloser closer;
@@ -270,7 +232,7 @@ private slots:
         QStringList saved{"0", "0", "0", "0"};
         saved[failing] = QStringLiteral("1.5");
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings(saved));
+        run.writeFile(run.programDir() + kIni, alignmentSettings(saved));
         run.start();
         fillAddress(*run.main().ui);
         TQRFM& form = run.report();
@@ -303,7 +265,7 @@ private slots:
     void requestsRefusedWhilePreviewOpen()
     {
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings({"0", "0", "0", "0"}));
+        run.writeFile(run.programDir() + kIni, alignmentSettings({"0", "0", "0", "0"}));
         run.start();
         Ui::TMainFM& ui = *run.main().ui;
         fillAddress(ui);
@@ -334,7 +296,7 @@ private slots:
         if (!spoolerReachable())
             QSKIP("no print spooler with a default printer");
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings({"350", "650", "200", "300"}));
+        run.writeFile(run.programDir() + kIni, alignmentSettings({"350", "650", "200", "300"}));
         run.start();
         Ui::TMainFM& ui = *run.main().ui;
         fillAddress(ui);
@@ -399,7 +361,7 @@ private slots:
         if (!spoolerReachable())
             QSKIP("no print spooler with a default printer");
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings({"350", "650", "200", "300"}));
+        run.writeFile(run.programDir() + kIni, alignmentSettings({"350", "650", "200", "300"}));
         run.start();
         fillAddress(*run.main().ui);
         QPrinter& printer = run.report().QREP->printer();
@@ -440,7 +402,7 @@ private slots:
         if (QPrinterInfo::printerInfo(kRejectingQueue).isNull())
             QSKIP("no queue that rejects jobs");
         ProgramRun run;
-        run.writeFile(run.programDir() + kIni, settings({"350", "650", "200", "300"}));
+        run.writeFile(run.programDir() + kIni, alignmentSettings({"350", "650", "200", "300"}));
         run.start();
         fillAddress(*run.main().ui);
         run.report().QREP->printer().setPrinterName(kRejectingQueue);

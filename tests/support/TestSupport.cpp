@@ -4,8 +4,12 @@
 #include "platform/core/Paths.h"
 #include "src/MainU.h"
 #include "src/QREPU.h"
+#include "src/core/Archive.h"
 
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPrintPreviewDialog>
 
 void ScriptedDialogs::message(const QString& text)
 {
@@ -98,6 +102,48 @@ void ProgramRun::start()
     main_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
     settle();
+}
+
+QByteArray alignmentSettings(const QStringList& values)
+{
+    QByteArray ini = "[ALLINEA]\r\n";
+    for (int i = 0; i < values.size(); ++i)
+        ini += "EDIT" + QByteArray::number(i + 1) + "=" + values[i].toUtf8() + "\r\n";
+    return ini;
+}
+
+QString archivePath(const ProgramRun& run)
+{
+    return run.workDir() + kArchivio;
+}
+
+QPrintPreviewDialog* openPreview()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(widget);
+            dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+QString spooledPdf(const QString& title)
+{
+    const QString spoolDir = QStringLiteral("/var/spool/cups-pdf");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QDirIterator it(spoolDir, {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).fileName().contains(title) && QFileInfo(path).size() > 0) {
+                QTest::qWait(300); // the spooler may still be writing
+                return path;
+            }
+        }
+        QTest::qWait(100);
+    }
+    return {};
 }
 
 void settle()

@@ -17,6 +17,7 @@
 
 class TMainFM;
 class TQRFM;
+class QPrintPreviewDialog;
 
 // One box or dialog the program showed.
 struct ShownBox {
@@ -79,6 +80,15 @@ private:
     std::unique_ptr<TMainFM> main_;
     std::unique_ptr<TQRFM> report_;
 };
+
+// An Allinea1.ini with EDIT1.. holding the values, as Salva writes it.
+QByteArray alignmentSettings(const QStringList& values);
+// The address archive of a run.
+QString archivePath(const ProgramRun& run);
+// The open preview window, if any.
+QPrintPreviewDialog* openPreview();
+// The PDF the spooler wrote for the job named title, waiting for it a while; empty if none came.
+QString spooledPdf(const QString& title);
 
 // Lets queued events run, such as the activation after a window shows.
 void settle();
