@@ -4,11 +4,10 @@
 // ready. Run by hand: build/bench/bench_startup [runs]
 #include "platform/Application.h"
 #include "src/MainU.h"
-#include "src/QREPU.h"
+#include "src/Program.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -42,19 +41,15 @@ void reportReady()
 // The program's own start-up steps; ready when the first activation handler has returned.
 int childPlicora(int argc, char** argv)
 {
-    QApplication qt(argc, argv);
-    Application application;
-    application.initialize();
-    application.setTitle(QStringLiteral("Plicora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/Plicora.bmp")));
-    TMainFM mainForm;
-    TQRFM reportForm;
-    // Connected after the application object's own slot, so it runs after the activation.
-    QObject::connect(qApp, &QApplication::focusChanged, &mainForm, [&](QWidget*, QWidget* now) {
-        if (now && now->window() == &mainForm && application.activeForm() == &mainForm)
-            reportReady();
+    return RunProgram(argc, argv, [](Application& application, TMainFM& mainForm) {
+        // Connected after the application object's own slot, so it runs after the activation.
+        QObject::connect(qApp, &QApplication::focusChanged, &mainForm,
+                         [&application, &mainForm](QWidget*, QWidget* now) {
+                             if (now && now->window() == &mainForm &&
+                                 application.activeForm() == &mainForm)
+                                 reportReady();
+                         });
     });
-    return application.run();
 }
 
 // An empty window; ready when it is the active window.
@@ -96,10 +91,8 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], kPlicora) == 0) {
-        Q_INIT_RESOURCE(forms);
+    if (argc > 1 && qstrcmp(argv[1], kPlicora) == 0)
         return childPlicora(argc, argv);
-    }
     if (argc > 1 && qstrcmp(argv[1], kEmpty) == 0)
         return childEmpty(argc, argv);
 

@@ -1,21 +1,6 @@
-#include "platform/Application.h"
-#include "src/MainU.h"
-#include "src/QREPU.h"
-
-#include <QApplication>
-#include <QIcon>
+#include "src/Program.h"
 
 int main(int argc, char* argv[])
 {
-    // The forms' data lives in a static library, whose resources the linker keeps only when asked.
-    Q_INIT_RESOURCE(forms);
-    QApplication qt(argc, argv);
-    Application application;
-    application.initialize();
-    application.setTitle(QStringLiteral("Plicora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/forms/Plicora.bmp")));
-
-    TMainFM mainForm;
-    TQRFM reportForm;
-    return application.run();
+    return RunProgram(argc, argv);
 }
