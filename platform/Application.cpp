@@ -44,7 +44,9 @@ void Application::initialize()
 void Application::setTitle(const QString& title)
 {
     title_ = title;
-    QApplication::setApplicationDisplayName(title);
+    // The window system's class name is what task bars show for the program. Qt's display name
+    // would be appended to every window's caption instead ("PLICORA — Plicora").
+    QApplication::setApplicationName(title);
 }
 
 void Application::setHintColor(const QColor& color)
