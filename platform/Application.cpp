@@ -120,8 +120,12 @@ void Application::focusMainForm()
     QWidget* target = mainForm_->focusWidget();
     if (!target)
         target = mainForm_->nextInFocusChain();
-    if (target && QApplication::focusWidget() != target)
+    if (!target)
+        return;
+    if (QApplication::focusWidget() != target)
         target->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        focusChanged(nullptr, target); // the focus never left: the form that closed never had it
 }
 
 bool Application::eventFilter(QObject* watched, QEvent* event)

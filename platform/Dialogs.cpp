@@ -49,6 +49,7 @@ ModalResult showBox(const QString& caption, QMessageBox::Icon icon, const QStrin
     QMessageBox box(icon, caption, displayText(text), QMessageBox::NoButton,
                     Application::instance().mainForm());
     box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText); // a failure's text may quote a file's content or name
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     if (buttons == MsgDlgButtons::OkCancel)

@@ -142,10 +142,28 @@ void ListBox::mousePressEvent(QMouseEvent* event)
 {
     // A click on the line already selected changes no selection, yet is the user's pick too.
     const QModelIndex under = indexAt(event->position().toPoint());
-    const bool wasSelected = under.isValid() && selectionModel()->isSelected(under);
+    const bool wasSelected =
+        event->button() == Qt::LeftButton && under.isValid() && selectionModel()->isSelected(under);
     QListView::mousePressEvent(event);
     if (wasSelected && selectionModel()->isSelected(under))
         emit clicked();
+}
+
+// As a single-selection list box: only the left button or the keys select, always exactly one
+// line; nothing toggles or clears the selection (Ctrl+click, Ctrl+Space, a click below the lines).
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    if (event &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (!(mouse->buttons() & Qt::LeftButton) && mouse->button() != Qt::LeftButton)
+            return QItemSelectionModel::NoUpdate;
+    }
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
 
 void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)

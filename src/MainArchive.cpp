@@ -2,7 +2,6 @@
 
 #include "platform/Dialogs.h"
 #include "platform/core/Convert.h"
-#include "platform/core/Failure.h"
 #include "platform/core/RecordFile.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
@@ -17,7 +16,7 @@ const QString kNoDataLoaded = QStringLiteral("..ERRORE.. !!\r"
                                              "  non sono stati caricati i dati !");
 const QString kConfirmDelete = QStringLiteral("Vuoi cancellare il record selsezionato ?");
 const QString kArchiveFull =
-    QStringLiteral("Archivio pieno: non si possono salvare altri indirizzi");
+    QStringLiteral("Archivio pieno: non si possono salvare altri indirizzi.");
 
 // The eleven address boxes in record order (CAPDEST before CITTADEST).
 std::array<QLineEdit*, 11> addressBoxes(const Ui::TMainFM& ui)
@@ -45,10 +44,18 @@ QString selectedKey(const ListBox& list)
     return keyOfLine(list.item(list.itemIndex()));
 }
 
-void ensureRoom(std::int64_t count)
+// Appends the boxes as a new record numbered by its position; false, with nothing written, when
+// the archive already holds every number that Numero can carry.
+bool appendBoxes(const Ui::TMainFM& ui)
 {
+    const RecordFileLock lock(FileIndirizzi);
+    const std::int64_t count = recordCount();
     if (count >= kMaxIndirizzi)
-        throw Failure(kArchiveFull);
+        return false;
+    setNumero(RecIndirizzo, count);
+    boxesToRecord(ui, RecIndirizzo);
+    writeRecord(recordCount());
+    return true;
 }
 
 void listArchive(ListLines& lines)
@@ -81,13 +88,9 @@ template <typename Change> bool rewriteNumbered(const QString& key, Change chang
 void TMainFM::SalvaBtnClick(QObject*)
 {
     setLive(RecIndirizzo);
-    {
-        const RecordFileLock lock(FileIndirizzi);
-        const std::int64_t count = recordCount();
-        ensureRoom(count);
-        setNumero(RecIndirizzo, count);
-        boxesToRecord(*ui, RecIndirizzo);
-        writeRecord(recordCount());
+    if (!appendBoxes(*ui)) {
+        MessageDlg(kArchiveFull, MsgDlgType::Error, MsgDlgButtons::Ok);
+        return;
     }
     PulisciCampi();
 }

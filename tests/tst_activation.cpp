@@ -6,6 +6,7 @@
 #include "ui_MainU.h"
 
 #include <QFileDialog>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -172,6 +173,37 @@ private slots:
         program.main.first->setFocus();
         settle();
         QCOMPARE(program.activations, 1);
+    }
+
+    // A form that closes before the window system activated it still ends in the activation,
+    // at once and not at the user's next move inside the main window.
+    void activatesWhenAFormThatNeverHadTheFocusCloses()
+    {
+        Program program;
+        program.main.showActive();
+        // As when the form closes while the window system's activation is still queued.
+        QHideEvent hidden;
+        QCoreApplication::sendEvent(&program.other.window, &hidden);
+        settle();
+        QCOMPARE(program.activations, 2);
+        program.main.second->setFocus();
+        settle();
+        QCOMPARE(program.activations, 2);
+    }
+
+    // A failure's text may hold what a file held; the box shows it as written, not as markup.
+    void boxesShowPlainText()
+    {
+        QtDialogPresenter real;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&format] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                format = box->textFormat();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        real.errorBox(QStringLiteral("'<b>x' is not a valid integer value."));
+        QCOMPARE(format, Qt::PlainText);
     }
 
     // The focus comes back from a non-modal form of the program: when it closes, or when the

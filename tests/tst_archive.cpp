@@ -237,6 +237,8 @@ private slots:
     void fullArchive_data();
     void fullArchive();
     void listScrollsSideways();
+    void selectionStaysOneLine_data();
+    void selectionStaysOneLine();
     void userSelectionsPick();
     void pick_data();
     void pick();
@@ -709,9 +711,50 @@ void ArchiveTest::fullArchive()
         QCOMPARE(file.size(), records * kRec);
         QCOMPARE(boxTexts(run.main()), addressOf(1));
         QCOMPARE(run.dialogs().texts(),
-                 QStringList{boxText("Archivio pieno: non si possono salvare altri indirizzi")});
-        QCOMPARE(run.dialogs().shown.front().kind, ShownBox::ErrorBox);
+                 QStringList{"Archivio pieno: non si possono salvare altri indirizzi."});
+        QCOMPARE(run.dialogs().shown.front().kind, ShownBox::Error);
     }
+}
+
+void ArchiveTest::selectionStaysOneLine_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("Ctrl+click on the selected line") << "ctrl-click";
+    QTest::newRow("click below the lines") << "below";
+    QTest::newRow("right-click on another line") << "right";
+    QTest::newRow("middle-click on another line") << "middle";
+    QTest::newRow("Ctrl+Space") << "ctrl-space";
+}
+
+// A single-selection list: the user neither clears nor toggles the selection, and only the left
+// button picks.
+void ArchiveTest::selectionStaysOneLine()
+{
+    QFETCH(QString, gesture);
+    ProgramRun run;
+    run.start();
+    ListBox& list = *run.main().ui->ListBox1;
+    setLines(list, {"0 a", "1 b", "2 c"});
+    clickRow(list, 1);
+    QCOMPARE(list.itemIndex(), 1);
+    QSignalSpy picks(&list, &ListBox::clicked);
+    const QPoint other(5, list.visualRect(list.model()->index(2, 0)).center().y());
+    const QPoint selected(5, list.visualRect(list.model()->index(1, 0)).center().y());
+    if (gesture == "ctrl-click")
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
+    else if (gesture == "below")
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(5, list.viewport()->height() - 2));
+    else if (gesture == "right")
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, other);
+    else if (gesture == "middle")
+        QTest::mouseClick(list.viewport(), Qt::MiddleButton, {}, other);
+    else
+        QTest::keyClick(&list, Qt::Key_Space, Qt::ControlModifier);
+    settle();
+    QCOMPARE(list.itemIndex(), 1);
+    if (gesture != "ctrl-click")
+        QCOMPARE(picks.count(), 0);
 }
 
 void ArchiveTest::listScrollsSideways()
