@@ -22,5 +22,5 @@ void ImageView::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setClipRect(rect());
-    painter.drawImage(QPoint(0, 0), picture_.image());
+    painter.drawImage(QPoint(0, 0), picture_.opaqueImage());
 }

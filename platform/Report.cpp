@@ -166,7 +166,7 @@ void ReportImage::paint(QPainter& painter, QPointF origin, double deviceDpi) con
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     painter.drawImage(QRectF(box.topLeft(), QSizeF(picture_.width(), picture_.height()) * scale),
-                      picture_.image());
+                      picture_.opaqueImage());
     painter.restore();
 }
 
@@ -296,20 +296,24 @@ void Report::print()
     printing_ = true;
     keepPage(target);
     progress_->begin();
+    // The page goes to the spooler in one piece once painting starts, so Cancel counts until then.
+    if (progress_->cancelled()) {
+        progress_->end();
+        printing_ = false;
+        return;
+    }
     QPainter painter;
     const bool started = painter.begin(&target);
+    const bool spooling = started && isSpooling(target);
     if (started) {
         render(painter);
-        QCoreApplication::processEvents();
-        if (progress_->cancelled())
-            target.abort();
         painter.end();
     }
     progress_->end();
     printing_ = false;
     if (!started)
         throw Failure(QStringLiteral("Printing failed on %1").arg(target.printerName()));
-    if (!progress_->cancelled())
+    if (spooling)
         checkSpoolerAnswer();
 }
 

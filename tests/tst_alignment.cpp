@@ -51,6 +51,9 @@ private slots:
         QTest::newRow("values outside the spinners' range kept")
             << QByteArray("[ALLINEA]\nEDIT1=-20\nEDIT2=1000\nEDIT3=7\nEDIT4=abc\n")
             << QStringList{"-20", "1000", "7", "abc"};
+        QTest::newRow("one pair of matching quotes dropped")
+            << QByteArray("[ALLINEA]\nEDIT1=\"350\"\nEDIT2='650'\nEDIT3=\"200'\nEDIT4=\"\"300\"\"\n")
+            << QStringList{"350", "650", "\"200'", "\"300\""};
         QTest::newRow("first of duplicate keys")
             << QByteArray("[ALLINEA]\nEDIT1=1\nEDIT1=2\nEDIT2=650\nEDIT3=200\nEDIT4=300\n")
             << QStringList{"1", "650", "200", "300"};

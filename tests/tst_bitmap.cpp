@@ -65,20 +65,27 @@ Bitmap sample(int bits)
     return Bitmap(image, bits);
 }
 
-void checkStandardLayout(const QByteArray& bmp, const Bitmap& bitmap)
+// A 16-bit picture read with 5-6-5 masks is written with them (bit fields); every other
+// picture without compression and with the colour table its format needs.
+void checkStandardLayout(const QByteArray& bmp, const Bitmap& bitmap, bool rgb565 = false)
 {
     const int bits = bitmap.bitsPerPixel();
-    const int colours = bits <= 8 ? 1 << bits : 0;
+    const int table = bits <= 8 ? 4 << bits : rgb565 ? 12 : 0;
     const int stride = (bitmap.width() * bits + 31) / 32 * 4;
     QCOMPARE(bmp.left(2), QByteArray("BM"));
     QCOMPARE(le(bmp, 2, 4), quint32(bmp.size()));
-    QCOMPARE(le(bmp, 10, 4), quint32(14 + 40 + 4 * colours)); // pixels follow the table
+    QCOMPARE(le(bmp, 10, 4), quint32(14 + 40 + table)); // pixels follow the table
     QCOMPARE(le(bmp, 14, 4), 40u);
     QCOMPARE(int(le(bmp, 18, 4)), bitmap.width());
     QCOMPARE(int(le(bmp, 22, 4)), bitmap.height()); // positive: bottom-up
     QCOMPARE(le(bmp, 28, 2), quint32(bits));
-    QCOMPARE(le(bmp, 30, 4), 0u); // uncompressed
-    QCOMPARE(bmp.size(), 14 + 40 + 4 * colours + stride * bitmap.height());
+    QCOMPARE(le(bmp, 30, 4), rgb565 ? 3u : 0u);
+    if (rgb565) {
+        QCOMPARE(le(bmp, 54, 4), 0xF800u);
+        QCOMPARE(le(bmp, 58, 4), 0x07E0u);
+        QCOMPARE(le(bmp, 62, 4), 0x001Fu);
+    }
+    QCOMPARE(bmp.size(), 14 + 40 + table + stride * bitmap.height());
 }
 } // namespace
 
@@ -121,7 +128,7 @@ private slots:
 
         // and writes it back uncompressed in the same format, reading as the same picture
         const QByteArray written = bitmap.toBmp();
-        checkStandardLayout(written, bitmap);
+        checkStandardLayout(written, bitmap, name == QStringLiteral("bpp16_565.bmp"));
         const Bitmap again = Bitmap::loadFromData(written);
         QCOMPARE(again.bitsPerPixel(), bits);
         QCOMPARE(again.image().convertToFormat(QImage::Format_RGB32),
@@ -159,6 +166,36 @@ private slots:
         }
         // the loader's result writes back byte for byte
         QCOMPARE(loaded.toBmp(), bytes);
+    }
+
+    // 5-6-5 keeps a sixth bit of green that 5-5-5 would drop.
+    void sixBitGreenWrittenBack()
+    {
+        QByteArray bmp("BM");
+        const auto put = [&bmp](quint32 value, int size) {
+            for (int i = 0; i < size; ++i)
+                bmp.append(char(value >> (8 * i)));
+        };
+        const quint32 pixels = 14 + 40 + 12;
+        put(pixels + 4, 4);
+        put(0, 4);
+        put(pixels, 4);
+        put(40, 4);
+        put(2, 4);  // width
+        put(1, 4);  // height
+        put(1, 2);  // planes
+        put(16, 2); // bits per pixel
+        put(3, 4);  // bit fields
+        put(4, 4);
+        for (int i = 0; i < 4; ++i)
+            put(0, 4);
+        put(0xF800, 4);
+        put(0x07E0, 4);
+        put(0x001F, 4);
+        put(0x0020, 2); // green 1 of 63: gone in 5 bits
+        put(0xFFFF, 2);
+        const Bitmap bitmap = Bitmap::loadFromData(bmp);
+        QCOMPARE(bitmap.toBmp(), bmp);
     }
 
     void hostileFilesEndInTheError_data()

@@ -364,6 +364,12 @@ private slots:
         run.main().ui->Image2->setPicture(Bitmap(red, 24));
         QCOMPARE(covered(grabPanel(run), QRect(6, 6, 50, 20)), QString());
 
+        // a 32-bit picture's alpha channel is not drawn through
+        QImage clear(50, 20, QImage::Format_ARGB32);
+        clear.fill(qRgba(255, 0, 0, 0));
+        run.main().ui->Image2->setPicture(Bitmap(clear, 32));
+        QCOMPARE(covered(grabPanel(run), QRect(6, 6, 50, 20)), QString());
+
         QImage large(300, 200, QImage::Format_RGB32);
         large.fill(Qt::red);
         run.main().ui->Image2->setPicture(Bitmap(large, 24));

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include <unistd.h>
@@ -395,6 +396,44 @@ private slots:
         QVERIFY(run.report().QRImage->picture().isEmpty());
         QCOMPARE(run.report().QRCITTADEST->caption(), QStringLiteral(" "));
         QCOMPARE(run.report().QRMITT2->width(), 0);
+    }
+
+    // Cancel in the progress window while it comes up: nothing is printed and nothing said.
+    // The job goes to a file here, so that what arrives is seen at once.
+    void cancelInTheProgressWindow_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("not cancelled") << false;
+    }
+    void cancelInTheProgressWindow()
+    {
+        QFETCH(bool, cancel);
+        if (QPrinterInfo::defaultPrinterName().isEmpty())
+            QSKIP("no printer installed: printing does nothing");
+        ProgramRun run;
+        run.writeFile(run.programDir() + kIni, alignmentSettings({"350", "650", "200", "300"}));
+        run.start();
+        fillAddress(*run.main().ui);
+        const QString pdf = run.workDir() + QStringLiteral("envelope.pdf");
+        run.report().QREP->printer().setOutputFileName(pdf);
+        bool pressed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* button = window->findChild<QPushButton*>();
+                    button && window->isVisible() && button->text() == QStringLiteral("Cancel")) {
+                    if (cancel)
+                        button->click();
+                    pressed = true;
+                }
+        });
+        watch.start(0);
+        run.main().ui->StampaBtn->click();
+        watch.stop();
+        QVERIFY(pressed); // the progress window showed
+        QVERIFY2(run.dialogs().shown.empty(), qPrintable(run.dialogs().texts().join('|')));
+        QCOMPARE(QFileInfo::exists(pdf), !cancel);
     }
 
     void refusedJobShowsTheSpoolersReason()

@@ -253,6 +253,20 @@ private slots:
         QCOMPARE(page.pixelColor(logo + QPoint(20, 73)), QColor(Qt::white));
     }
 
+    // A 32-bit logo's alpha channel is not printed through: the logo lies over what it covers.
+    void logoPrintsOpaque()
+    {
+        ProgramRun run;
+        run.start();
+        TQRFM& form = run.report();
+        QImage clear(40, 30, QImage::Format_ARGB32);
+        clear.fill(qRgba(0, 0, 0, 0)); // black, fully transparent
+        form.QRImage->setPicture(Bitmap(clear, 32));
+        const QImage page = renderPage(*form.QREP);
+        const QPoint logo = onSheet(form.QRImage->left(), form.QRImage->top());
+        QCOMPARE(inkIn(page, QRect(logo, QSize(40, 30))), QRect(logo, QSize(40, 30)));
+    }
+
     void emptiedLabelsPrintNothing()
     {
         ProgramRun run;

@@ -17,6 +17,7 @@ constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
 constexpr int CoreHeaderSize = 12; // the OS/2 1.x header
 constexpr int BitfieldMasksSize = 12;
+constexpr uint32_t Rgb565Masks[] = {0xF800, 0x07E0, 0x001F};
 constexpr uint32_t CompressionRgb = 0;
 constexpr uint32_t CompressionRle8 = 1;
 constexpr uint32_t CompressionRle4 = 2;
@@ -250,7 +251,7 @@ void put32(QByteArray& out, uint32_t value)
     put16(out, value >> 16);
 }
 
-void putRow(QByteArray& out, const QImage& image, int y, int bits)
+void putRow(QByteArray& out, const QImage& image, int y, int bits, bool rgb565)
 {
     const qsizetype start = out.size();
     const int width = image.width();
@@ -272,6 +273,11 @@ void putRow(QByteArray& out, const QImage& image, int y, int bits)
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             const QRgb rgb = line[x];
+            if (bits == 16 && rgb565) {
+                put16(out, uint32_t(qRed(rgb) >> 3) << 11 | uint32_t(qGreen(rgb) >> 2) << 5 |
+                               uint32_t(qBlue(rgb) >> 3));
+                continue;
+            }
             if (bits == 16) {
                 put16(out, uint32_t(qRed(rgb) >> 3) << 10 | uint32_t(qGreen(rgb) >> 3) << 5 |
                                uint32_t(qBlue(rgb) >> 3));
@@ -330,7 +336,12 @@ Bitmap Bitmap::loadFromData(const QByteArray& data)
         image.setColorTable(table);
     } else if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image.convertTo(QImage::Format_ARGB32);
-    return Bitmap(std::move(image), header.bitsPerPixel);
+    Bitmap bitmap(std::move(image), header.bitsPerPixel);
+    bitmap.rgb565_ = header.bitsPerPixel == 16 && header.compression == CompressionBitfields &&
+                     u32(data, FileHeaderSize + InfoHeaderSize) == Rgb565Masks[0] &&
+                     u32(data, FileHeaderSize + InfoHeaderSize + 4) == Rgb565Masks[1] &&
+                     u32(data, FileHeaderSize + InfoHeaderSize + 8) == Rgb565Masks[2];
+    return bitmap;
 }
 
 QByteArray Bitmap::toBmp() const
@@ -341,9 +352,11 @@ QByteArray Bitmap::toBmp() const
         pixels.format() != QImage::Format_ARGB32)
         pixels.convertTo(QImage::Format_ARGB32);
     const int colours = bits <= 8 ? 1 << bits : 0;
+    const bool rgb565 = bits == 16 && rgb565_;
     const uint32_t stride = (uint32_t(width()) * bits + 31) / 32 * 4;
     const uint32_t imageSize = stride * uint32_t(height());
-    const uint32_t offBits = FileHeaderSize + InfoHeaderSize + 4 * colours;
+    const uint32_t offBits =
+        FileHeaderSize + InfoHeaderSize + 4 * colours + (rgb565 ? BitfieldMasksSize : 0);
 
     QByteArray out;
     out.reserve(qsizetype(offBits) + imageSize);
@@ -356,12 +369,15 @@ QByteArray Bitmap::toBmp() const
     put32(out, uint32_t(height()));
     put16(out, 1);
     put16(out, uint32_t(bits));
-    put32(out, CompressionRgb);
+    put32(out, rgb565 ? CompressionBitfields : CompressionRgb);
     put32(out, imageSize);
     put32(out, 0);
     put32(out, 0);
     put32(out, 0);
     put32(out, 0);
+    if (rgb565)
+        for (const uint32_t mask : Rgb565Masks)
+            put32(out, mask);
     const QList<QRgb> table = pixels.colorTable();
     for (int i = 0; i < colours; ++i) {
         const QRgb rgb = i < table.size() ? table[i] : 0;
@@ -371,7 +387,7 @@ QByteArray Bitmap::toBmp() const
         out.append('\0');
     }
     for (int y = height() - 1; y >= 0; --y)
-        putRow(out, pixels, y, bits);
+        putRow(out, pixels, y, bits, rgb565);
     return out;
 }
 
@@ -394,4 +410,10 @@ void Bitmap::setPixelFormat24()
     if (!isEmpty())
         image_.convertTo(QImage::Format_RGB32);
     bitsPerPixel_ = 24;
+    rgb565_ = false;
+}
+
+QImage Bitmap::opaqueImage() const
+{
+    return image_.hasAlphaChannel() ? image_.convertToFormat(QImage::Format_RGB32) : image_;
 }

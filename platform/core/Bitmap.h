@@ -18,6 +18,8 @@ public:
     int height() const { return image_.height(); }
     int bitsPerPixel() const { return bitsPerPixel_; }
     const QImage& image() const { return image_; }
+    // The pixels as a bitmap is drawn: an alpha channel the file carries is not drawn through.
+    QImage opaqueImage() const;
 
     // Reads a BMP file; throws Failure ("Bitmap image is not valid", or the open error).
     static Bitmap loadFromFile(const QString& path);
@@ -32,4 +34,5 @@ public:
 private:
     QImage image_;
     int bitsPerPixel_ = 0;
+    bool rgb565_ = false; // 16 bits per pixel as 5-6-5 bit fields, not 5-5-5
 };

@@ -11,6 +11,7 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -39,7 +40,12 @@ QString IniFile::readString(const QString& section, const QString& key,
     const char* value = ini.GetValue(sectionName.constData(), keyName.constData(), nullptr);
     if (!value)
         return defaultValue;
-    return fromAnsi(value);
+    std::string_view found(value);
+    // The profile functions drop one pair of matching quotes around a value.
+    if (found.size() >= 2 && (found.front() == '"' || found.front() == '\'') &&
+        found.back() == found.front())
+        found = found.substr(1, found.size() - 2);
+    return fromAnsi(found);
 }
 
 void IniFile::replaceWithSection(const QString& section, const Entries& entries) const
