@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/ListBox.h"
 #include "platform/core/Failure.h"
+#include "platform/core/InOut.h"
 #include "platform/core/Paths.h"
 #include "platform/core/RecordFile.h"
 #include "src/MainU.h"
@@ -134,6 +135,14 @@ void setLines(ListBox& list, const QStringList& lines)
         list.lines().append(std::string_view(ansi.constData(), ansi.size()));
     }
     settle();
+}
+
+// Two lines of the test's own; the second selected by the user, or none when line is null.
+void selectSecondLine(ListBox& list, const QString& line)
+{
+    setLines(list, {"first", line.isNull() ? QStringLiteral("unselected") : line});
+    if (!line.isNull())
+        clickRow(list, 1);
 }
 
 QString boxText(const QString& failure)
@@ -434,7 +443,7 @@ void ArchiveTest::recordFileOperations()
     const QString name = dir.filePath(QStringLiteral("records"));
     RecordFile file(4);
     file.assign(name);
-    QCOMPARE(file.tryReset(), RecordFile::kFileNotFound);
+    QCOMPARE(file.tryReset(), InOut::kFileNotFound);
     QVERIFY(!QFile::exists(name));
 
     file.rewrite();
@@ -894,9 +903,7 @@ void ArchiveTest::modify()
     run.start();
     TMainFM& form = run.main();
     ListBox& list = *form.ui->ListBox1;
-    setLines(list, {"first", line.isNull() ? QStringLiteral("unselected") : line});
-    if (!line.isNull())
-        clickRow(list, 1);
+    selectSecondLine(list, line);
     const QStringList changed = {"Nuovo", "", "Via Nuova 1"};
     typeAddress(form, changed);
     run.dialogs().clear();
@@ -978,9 +985,7 @@ void ArchiveTest::remove()
     run.start();
     TMainFM& form = run.main();
     ListBox& list = *form.ui->ListBox1;
-    setLines(list, {"first", line.isNull() ? QStringLiteral("unselected") : line});
-    if (!line.isNull())
-        clickRow(list, 1);
+    selectSecondLine(list, line);
     typeAddress(form, {intest1, intest2});
     run.dialogs().clear();
     run.dialogs().answers.push_back(confirmed ? ModalResult::Ok : ModalResult::Cancel);

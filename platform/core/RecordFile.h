@@ -12,9 +12,6 @@
 // Each write reaches the operating system before it returns; nothing is buffered here.
 class RecordFile {
 public:
-    // The library's result codes for the failures it names; others carry the system's errno.
-    static constexpr int kFileNotFound = InOut::kFileNotFound;
-
     explicit RecordFile(std::size_t recordSize);
     ~RecordFile();
     RecordFile(const RecordFile&) = delete;
