@@ -6,7 +6,6 @@
 #include "src/QREPU.h"
 #include "src/core/Archive.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
@@ -128,19 +127,18 @@ QPrintPreviewDialog* openPreview()
 
 QString spooledPdf(const QString& title)
 {
-    const QString spoolDir = QStringLiteral("/var/spool/cups-pdf");
+    // scripts/spooler's queue renames each job into this directory once it is whole
+    const QString printedDir = qEnvironmentVariable("PLICORA_PRINTED_DIR");
+    if (printedDir.isEmpty())
+        return {};
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {
-        QDirIterator it(spoolDir, {QStringLiteral("*.pdf")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (QFileInfo(path).fileName().contains(title) && QFileInfo(path).size() > 0) {
-                QTest::qWait(300); // the spooler may still be writing
-                return path;
-            }
-        }
+        const QFileInfoList jobs =
+            QDir(printedDir).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QFileInfo& job : jobs)
+            if (job.fileName().contains(title))
+                return job.filePath();
         QTest::qWait(100);
     }
     return {};

@@ -87,7 +87,8 @@ QByteArray alignmentSettings(const QStringList& values);
 QString archivePath(const ProgramRun& run);
 // The open preview window, if any.
 QPrintPreviewDialog* openPreview();
-// The PDF the spooler wrote for the job named title, waiting for it a while; empty if none came.
+// The PDF the test spooler wrote for the job named title, waiting for it a while; empty if none
+// came or no test spooler runs.
 QString spooledPdf(const QString& title);
 
 // Lets queued events run, such as the activation after a window shows.
