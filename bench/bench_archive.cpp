@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
 #include "platform/core/Paths.h"
+#include "src/AddressFields.h"
 #include "src/MainU.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
@@ -57,9 +58,8 @@ TIndirizzoRec sampleRecord(std::int64_t i)
     if (fullFields) {
         setLive(rec);
         setNumero(rec, i);
-        forEachAddressField(rec, [](auto& field) {
-            field.assign(std::string_view(std::string(field.capacity, 'W')));
-        });
+        for (const AddressField& field : addressFields())
+            field.record.assign(rec, QString(static_cast<qsizetype>(field.record.capacity), u'W'));
         return rec;
     }
     setLive(rec);

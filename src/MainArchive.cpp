@@ -3,11 +3,10 @@
 #include "platform/Dialogs.h"
 #include "platform/core/Convert.h"
 #include "platform/core/RecordFile.h"
+#include "src/AddressFields.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
 #include "ui_MainU.h"
-
-#include <array>
 
 namespace {
 
@@ -17,27 +16,6 @@ const QString kNoDataLoaded = QStringLiteral("..ERRORE.. !!\r"
 const QString kConfirmDelete = QStringLiteral("Vuoi cancellare il record selsezionato ?");
 const QString kArchiveFull =
     QStringLiteral("Archivio pieno: non si possono salvare altri indirizzi.");
-
-// The eleven address boxes in record order (CAPDEST before CITTADEST).
-std::array<QLineEdit*, 11> addressBoxes(const Ui::TMainFM& ui)
-{
-    return {ui.INTEST1, ui.INTEST2, ui.VIADEST, ui.CAPDEST, ui.CITTADEST, ui.PROV,
-            ui.MITT1,   ui.MITT2,   ui.VIA,     ui.CAP,     ui.LOCAL};
-}
-
-void boxesToRecord(const Ui::TMainFM& ui, TIndirizzoRec& rec)
-{
-    const auto boxes = addressBoxes(ui);
-    auto box = boxes.begin();
-    forEachAddressField(rec, [&](auto& field) { field.assign((*box++)->text()); });
-}
-
-void recordToBoxes(const TIndirizzoRec& rec, const Ui::TMainFM& ui)
-{
-    const auto boxes = addressBoxes(ui);
-    auto box = boxes.begin();
-    forEachAddressField(rec, [&](const auto& field) { (*box++)->setText(field.text()); });
-}
 
 QString selectedKey(const ListBox& list)
 {
@@ -103,8 +81,7 @@ void TMainFM::MostraBtnClick(QObject*)
 
 void TMainFM::PulisciCampi()
 {
-    for (QLineEdit* box : addressBoxes(*ui))
-        box->setText(QString());
+    clearBoxes(*ui);
 }
 
 void TMainFM::ListBox1Click(QObject*)
@@ -130,7 +107,7 @@ void TMainFM::ModificaBtnClick(QObject*)
 
 void TMainFM::CancellabtnClick(QObject*)
 {
-    if (ui->INTEST1->text().isEmpty() || ui->INTEST2->text().isEmpty()) {
+    if (!recipientGiven(*ui)) {
         MessageDlg(kNoDataLoaded, MsgDlgType::Error, MsgDlgButtons::Ok);
         ui->INTEST1->setFocus();
         return;

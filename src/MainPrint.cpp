@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Report.h"
 #include "platform/core/Convert.h"
+#include "src/AddressFields.h"
 #include "src/QREPU.h"
 #include "src/core/Envelope.h"
 #include "ui_MainU.h"
@@ -15,24 +16,46 @@ const QString kNoRecipient = QStringLiteral("..ERRORE.. !!\r"
 
 enum class Coordinate { Top, Left };
 
-// Both recipient name lines must hold something; blanks count.
-bool recipientGiven(Ui::TMainFM& ui)
+// Which correction moves an object: the recipient block or the sender block.
+enum class EnvelopeBlock { Recipient, Sender };
+
+template <auto Member> ReportObject* reportObject(const TQRFM& report)
 {
-    if (!ui.INTEST1->text().isEmpty() && !ui.INTEST2->text().isEmpty())
-        return true;
-    MessageDlg(kNoRecipient, MsgDlgType::Error, MsgDlgButtons::Ok);
-    ui.INTEST1->setFocus();
-    return false;
+    return report.*Member;
 }
+
+// Where the corrections put one report object: the correction plus a fixed offset, in report
+// pixels.
+struct EnvelopePlacement {
+    ReportObject* (*object)(const TQRFM& report);
+    EnvelopeBlock block;
+    int topOffset;
+    int leftOffset;
+};
+
+// The placed objects in the order they are set; the second sender line is never moved.
+constexpr EnvelopePlacement kPlacements[] = {
+    {reportObject<&TQRFM::QRINTEST1>, EnvelopeBlock::Recipient, 100, 160},
+    {reportObject<&TQRFM::QRINTEST2>, EnvelopeBlock::Recipient, 120, 160},
+    {reportObject<&TQRFM::QRVIADEST>, EnvelopeBlock::Recipient, 140, 160},
+    {reportObject<&TQRFM::QRCAPDEST>, EnvelopeBlock::Recipient, 160, 10},
+    {reportObject<&TQRFM::QRCITTADEST>, EnvelopeBlock::Recipient, 160, 160},
+    {reportObject<&TQRFM::QRPROV>, EnvelopeBlock::Recipient, 160, 160},
+    {reportObject<&TQRFM::QRImage>, EnvelopeBlock::Sender, 3, 24},
+    {reportObject<&TQRFM::QRMITT1>, EnvelopeBlock::Sender, 63, 24},
+    {reportObject<&TQRFM::QRVIA>, EnvelopeBlock::Sender, 83, 24},
+    {reportObject<&TQRFM::QRCAP1>, EnvelopeBlock::Sender, 103, 24},
+    {reportObject<&TQRFM::QRLOCAL>, EnvelopeBlock::Sender, 103, 24},
+};
 
 // One correction box moves one coordinate of one block; the box is converted once.
 void place(const QLineEdit* box, EnvelopeBlock block, Coordinate coordinate)
 {
     const int correction = StrToInt(box->text());
-    for (const EnvelopePlacement& placement : envelopePlacements()) {
+    for (const EnvelopePlacement& placement : kPlacements) {
         if (placement.block != block)
             continue;
-        ReportObject* object = QRFM->QRBAND->find(QString::fromLatin1(placement.object));
+        ReportObject* object = placement.object(*QRFM);
         if (coordinate == Coordinate::Top)
             object->setTop(placedAt(correction, placement.topOffset));
         else
@@ -56,8 +79,11 @@ bool prepareEnvelope(TMainFM& form)
     if (QRFM->QREP->busy())
         return false;
     form.LeggiAllineamento();
-    if (!recipientGiven(*form.ui))
+    if (!recipientGiven(*form.ui)) {
+        MessageDlg(kNoRecipient, MsgDlgType::Error, MsgDlgButtons::Ok);
+        form.ui->INTEST1->setFocus();
         return false;
+    }
     CaricaBusta();
     placeEnvelope(*form.ui);
     return true;
@@ -68,21 +94,7 @@ bool prepareEnvelope(TMainFM& form)
 void CaricaBusta()
 {
     const Ui::TMainFM& ui = *MainFM->ui;
-    const EnvelopeCaptions captions = envelopeCaptions(
-        {ui.INTEST1->text(), ui.INTEST2->text(), ui.VIADEST->text(), ui.CAPDEST->text(),
-         ui.CITTADEST->text(), ui.PROV->text(), ui.MITT1->text(), ui.MITT2->text(), ui.VIA->text(),
-         ui.CAP->text(), ui.LOCAL->text()});
-    QRFM->QRINTEST1->setCaption(captions.QRINTEST1);
-    QRFM->QRINTEST2->setCaption(captions.QRINTEST2);
-    QRFM->QRVIADEST->setCaption(captions.QRVIADEST);
-    QRFM->QRCAPDEST->setCaption(captions.QRCAPDEST);
-    QRFM->QRCITTADEST->setCaption(captions.QRCITTADEST);
-    QRFM->QRPROV->setCaption(captions.QRPROV);
-    QRFM->QRMITT1->setCaption(captions.QRMITT1);
-    QRFM->QRMITT2->setCaption(captions.QRMITT2);
-    QRFM->QRVIA->setCaption(captions.QRVIA);
-    QRFM->QRCAP1->setCaption(captions.QRCAP1);
-    QRFM->QRLOCAL->setCaption(captions.QRLOCAL);
+    boxesToLabels(ui, *QRFM);
     QRFM->QRImage->setPicture(ui.Image2->picture());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Report.h"
 #include "platform/ReportLayout.h"
 #include "platform/core/Failure.h"
+#include "src/AddressFields.h"
 
 #include <QFile>
 
@@ -36,17 +37,8 @@ TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this))
     setWindowTitle(QStringLiteral("QRFMS"));
     loadReportLayout(*QREP, storedLayout());
     QRBAND = QREP->titleBand();
-    QRINTEST1 = field<ReportLabel>(*QRBAND, "QRINTEST1");
-    QRINTEST2 = field<ReportLabel>(*QRBAND, "QRINTEST2");
-    QRVIADEST = field<ReportLabel>(*QRBAND, "QRVIADEST");
-    QRCAPDEST = field<ReportLabel>(*QRBAND, "QRCAPDEST");
-    QRMITT1 = field<ReportLabel>(*QRBAND, "QRMITT1");
-    QRMITT2 = field<ReportLabel>(*QRBAND, "QRMITT2");
-    QRVIA = field<ReportLabel>(*QRBAND, "QRVIA");
-    QRCAP1 = field<ReportLabel>(*QRBAND, "QRCAP1");
-    QRLOCAL = field<ReportLabel>(*QRBAND, "QRLOCAL");
-    QRCITTADEST = field<ReportLabel>(*QRBAND, "QRCITTADEST");
-    QRPROV = field<ReportLabel>(*QRBAND, "QRPROV");
+    for (const AddressField& address : addressFields())
+        this->*address.label = field<ReportLabel>(*QRBAND, address.labelName);
     QRImage = field<ReportImage>(*QRBAND, "QRImage");
 }
 

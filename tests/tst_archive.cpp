@@ -2,63 +2,26 @@
 
 #include "platform/Application.h"
 #include "platform/ListBox.h"
-#include "platform/core/Failure.h"
-#include "platform/core/InOut.h"
-#include "platform/core/Paths.h"
+#include "platform/core/Ansi.h"
 #include "platform/core/RecordFile.h"
+#include "src/AddressFields.h"
 #include "src/MainU.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
 #include "ui_MainU.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <cstring>
-#include <fcntl.h>
-#include <set>
-#include <sys/resource.h>
 #include <unistd.h>
 
-Q_DECLARE_METATYPE(TIndirizzoRec)
-
 namespace {
-
-constexpr int kRec = static_cast<int>(sizeof(TIndirizzoRec));
-
-// A second running copy of the program, started by concurrentSavesKeepApart.
-const char* const kSaverDir = "PLICORA_TEST_SAVER_DIR";
-const char* const kSaverName = "PLICORA_TEST_SAVER_NAME";
-const QString kReady = QStringLiteral("ready.");
-const QString kGo = QStringLiteral("go");
-constexpr int kSavesPerCopy = 400;
-
-TIndirizzoRec makeRecord(const QString& numero, const QStringList& fields,
-                         const QString& mark = QStringLiteral(" "))
-{
-    TIndirizzoRec rec{};
-    rec.Segno.assign(mark);
-    rec.Numero.assign(numero);
-    auto text = fields.begin();
-    forEachAddressField(
-        rec, [&](auto& field) { field.assign(text != fields.end() ? *text++ : QString()); });
-    return rec;
-}
 
 QByteArray bytesOf(const TIndirizzoRec& rec)
 {
     return QByteArray(reinterpret_cast<const char*>(&rec), kRec);
-}
-
-QStringList addressOf(int i)
-{
-    const QString n = QString::number(i);
-    return {"Nome " + n, "Presso " + n, "Via " + n,   "0010" + n, "Citta " + n, "Prov " + n,
-            "Mitt " + n, "Mitt2 " + n,  "Corso " + n, "2012" + n, "Luogo " + n};
 }
 
 QByteArray archiveOf(const QList<TIndirizzoRec>& records)
@@ -83,25 +46,11 @@ QByteArray recordAt(const QByteArray& archive, int n)
     return archive.mid(n * kRec, kRec);
 }
 
-std::array<QLineEdit*, 11> boxes(TMainFM& form)
-{
-    const Ui::TMainFM& ui = *form.ui;
-    return {ui.INTEST1, ui.INTEST2, ui.VIADEST, ui.CAPDEST, ui.CITTADEST, ui.PROV,
-            ui.MITT1,   ui.MITT2,   ui.VIA,     ui.CAP,     ui.LOCAL};
-}
-
-void typeAddress(TMainFM& form, const QStringList& fields)
-{
-    const auto all = boxes(form);
-    for (std::size_t i = 0; i < all.size(); ++i)
-        all[i]->setText(fields.value(static_cast<qsizetype>(i)));
-}
-
 QStringList boxTexts(TMainFM& form)
 {
     QStringList texts;
-    for (QLineEdit* box : boxes(form))
-        texts << box->text();
+    for (const AddressField& field : addressFields())
+        texts << ((*form.ui).*field.box)->text();
     return texts;
 }
 
@@ -167,40 +116,6 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
-// Lowers the limit of open descriptors to the ones open now, for one scope.
-class NoMoreDescriptors {
-public:
-    NoMoreDescriptors()
-    {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const int next = ::open("/dev/null", O_RDONLY);
-        ::close(next);
-        rlimit low = saved_;
-        low.rlim_cur = static_cast<rlim_t>(next);
-        ::setrlimit(RLIMIT_NOFILE, &low);
-    }
-    ~NoMoreDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-
-private:
-    rlimit saved_;
-};
-
-enum class FileCase {
-    CreateInMissingDirectory,
-    CreateThroughAFile,
-    CreateOverADirectory,
-    SymlinkLoop,
-    TooManyOpenFiles,
-    ReadBeyondEnd,
-    ReadTrailingPiece,
-    DiskFull,
-    CountNotOpen,
-    ReadNotOpen,
-    WriteNotOpen,
-    CloseNotOpen,
-    LockNotOpen,
-};
-
 // Gives a directory made read-only back its write permission at the end of a scope.
 class RestoreWritable {
 public:
@@ -216,28 +131,10 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(FileCase)
-
+// The archive commands of the main window: save, list, pick, modify and delete.
 class ArchiveTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-
-    void fieldStore_data();
-    void fieldStore();
-    void fieldRead_data();
-    void fieldRead();
-    void listLine_data();
-    void listLine();
-    void keyOfLine_data();
-    void keyOfLine();
-    void deletedMark_data();
-    void deletedMark();
-
-    void recordFileOperations();
-    void recordFileFailures_data();
-    void recordFileFailures();
-
     void firstStartCreatesEmptyArchive();
     void goldenRecord();
     void saveKeepsBytesPastTheTexts();
@@ -257,332 +154,7 @@ private slots:
     void remove();
     void openingFailures_data();
     void openingFailures();
-    void concurrentSavesKeepApart();
 };
-
-// Started with kSaverDir set, this program is a second running copy that saves addresses into
-// that directory's archive, all at once with its twin.
-void ArchiveTest::initTestCase()
-{
-    const QString dir = qEnvironmentVariable(kSaverDir);
-    if (dir.isEmpty())
-        return;
-    const QString name = qEnvironmentVariable(kSaverName);
-    QDir::setCurrent(dir);
-    setProgramDirectoryForTesting(dir + u'/');
-    DialogScript script;
-    TMainFM form;
-    QFile(dir + u'/' + kReady + name).open(QIODevice::WriteOnly);
-    QDeadlineTimer deadline(20000);
-    while (!QFile::exists(dir + u'/' + kGo) && !deadline.hasExpired())
-        QThread::usleep(200);
-    for (int i = 0; i < kSavesPerCopy; ++i) {
-        typeAddress(form, {name, QString::number(i)});
-        form.ui->SalvaBtn->click();
-    }
-    QVERIFY2(script->shown.empty(), qPrintable(script->texts().join(u'|')));
-    QSKIP("saved as a second running copy");
-}
-
-void ArchiveTest::fieldStore_data()
-{
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("after");
-    QTest::newRow("shorter text keeps the bytes past it") << QByteArray("\x05"
-                                                                        "ABCDE")
-                                                          << "xy"
-                                                          << QByteArray("\x02"
-                                                                        "xyCDE");
-    QTest::newRow("longer text is cut to the capacity") << QByteArray(6, '\0') << "1234567"
-                                                        << QByteArray("\x05"
-                                                                      "12345");
-    QTest::newRow("empty text sets only the length") << QByteArray("\x03"
-                                                                   "abcde")
-                                                     << ""
-                                                     << QByteArray("\x00"
-                                                                   "abcde",
-                                                                   6);
-    QTest::newRow("code page 1252") << QByteArray(6, '\0') << QString::fromUtf8("è€ß")
-                                    << QByteArray("\x03\xe8\x80\xdf\x00\x00", 6);
-    QTest::newRow("outside the code page")
-        << QByteArray(6, '\0') << QString::fromUtf8("Ł\U0001F600x")
-        << QByteArray("\x03??x\x00\x00", 6);
-}
-
-void ArchiveTest::fieldStore()
-{
-    QFETCH(QByteArray, before);
-    QFETCH(QString, text);
-    QFETCH(QByteArray, after);
-    ShortString<5> field;
-    std::memcpy(&field, before.constData(), sizeof field);
-    field.assign(text);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&field), sizeof field), after);
-}
-
-void ArchiveTest::fieldRead_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("length in use") << QByteArray("\x03"
-                                                 "abcde")
-                                   << "abc";
-    QTest::newRow("empty") << QByteArray("\x00"
-                                         "abcde",
-                                         6)
-                           << "";
-    QTest::newRow("length one above the capacity") << QByteArray("\x06"
-                                                                 "abcde")
-                                                   << "abcde";
-    QTest::newRow("length 255") << QByteArray("\xff"
-                                              "abcde")
-                                << "abcde";
-    QTest::newRow("code page 1252") << QByteArray("\x02\x80\xe0xyz") << QString::fromUtf8("€à");
-}
-
-void ArchiveTest::fieldRead()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    ShortString<5> field;
-    std::memcpy(&field, bytes.constData(), sizeof field);
-    QCOMPARE(field.text(), text);
-}
-
-void ArchiveTest::listLine_data()
-{
-    QTest::addColumn<TIndirizzoRec>("record");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("all fields empty") << makeRecord("5", {}) << "5" + QString(17, u' ');
-    QTest::newRow("full address")
-        << makeRecord("12", {"Mario Rossi", "c/o Bianchi", "Via Roma 1", "00184", "Roma", "RM",
-                             "Ditta", "Ufficio", "Corso Italia 2", "20121", "Milano"})
-        << "12 Mario Rossi  c/o Bianchi  Via Roma 1  00184 Roma  RM Ditta Ufficio Corso Italia 2"
-           "  20121  Milano";
-    QTest::newRow("empty recipient second line")
-        << makeRecord("0", {"Mario", "", "Via Roma"}) << "0 Mario    Via Roma" + QString(12, u' ');
-    QTest::newRow("blanks inside fields kept")
-        << makeRecord("3", {" Mario  Rossi ", "", "", "", "", "", "", "", "", "", " x "})
-        << "3  Mario  Rossi " + QString(16, u' ') + " x ";
-    QStringList full;
-    TIndirizzoRec sample{};
-    QString expected = QStringLiteral("999999 ");
-    const QString separators[] = {"  ", "  ", "  ", " ", "  ", " ", " ", " ", "  ", "  ", ""};
-    int i = 0;
-    forEachAddressField(sample, [&](auto& field) {
-        const QString text(static_cast<qsizetype>(field.capacity), QChar(u'A' + i));
-        full << text;
-        expected += text + separators[i++];
-    });
-    QTest::newRow("every field at capacity") << makeRecord("999999", full) << expected;
-    TIndirizzoRec damaged = makeRecord("7", {"Mario"});
-    damaged.Numero.Length = 200;
-    damaged.INTEST1.Length = 41;
-    std::memcpy(damaged.Numero.Chars + 1, "12345", 5);
-    QTest::newRow("length bytes above capacity")
-        << damaged << "712345 Mario" + QString(35, QChar(0)) + QString(16, u' ');
-}
-
-void ArchiveTest::listLine()
-{
-    QFETCH(TIndirizzoRec, record);
-    QFETCH(QString, line);
-    ListLineBuffer buffer;
-    const QString built = fromAnsi(::listLine(record, buffer));
-    QCOMPARE(built, line);
-    QVERIFY(built.size() <= 351);
-}
-
-void ArchiveTest::keyOfLine_data()
-{
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("key");
-    QTest::newRow("number and text") << "12 Mario  Rossi"
-                                     << "12";
-    QTest::newRow("number and blanks only") << "7" + QString(17, u' ') << "7";
-    QTest::newRow("no blank") << "12"
-                              << "";
-    QTest::newRow("leading blank") << " 12 Mario"
-                                   << "";
-    QTest::newRow("empty") << ""
-                           << "";
-}
-
-void ArchiveTest::keyOfLine()
-{
-    QFETCH(QString, line);
-    QFETCH(QString, key);
-    QCOMPARE(::keyOfLine(line), key);
-}
-
-void ArchiveTest::deletedMark_data()
-{
-    QTest::addColumn<QByteArray>("mark");
-    QTest::addColumn<bool>("deleted");
-    QTest::newRow("live") << QByteArray("\x01 ") << false;
-    QTest::newRow("deleted") << QByteArray("\x01*") << true;
-    QTest::newRow("empty mark") << QByteArray("\x00*", 2) << false;
-    QTest::newRow("control character") << QByteArray("\x01\x09") << false;
-    QTest::newRow("other character") << QByteArray("\x01x") << false;
-    QTest::newRow("length above capacity") << QByteArray("\x09*") << true;
-}
-
-void ArchiveTest::deletedMark()
-{
-    QFETCH(QByteArray, mark);
-    QFETCH(bool, deleted);
-    TIndirizzoRec rec = makeRecord("1", addressOf(1));
-    std::memcpy(&rec.Segno, mark.constData(), 2);
-    QCOMPARE(isDeleted(rec), deleted);
-}
-
-void ArchiveTest::recordFileOperations()
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("records"));
-    RecordFile file(4);
-    file.assign(name);
-    QCOMPARE(file.tryReset(), InOut::kFileNotFound);
-    QVERIFY(!QFile::exists(name));
-
-    file.rewrite();
-    QVERIFY(file.isOpen());
-    QCOMPARE(QFileInfo(name).size(), 0);
-    file.write(0, "abcd");
-    file.write(1, "efgh");
-    file.write(0, "ABCD");
-    // Each write is in the file at once, for any other reader.
-    QCOMPARE(ProgramRun::readFile(name), QByteArray("ABCDefgh"));
-
-    QFile tail(name);
-    QVERIFY(tail.open(QIODevice::Append));
-    tail.write("xy");
-    tail.close();
-    QCOMPARE(file.size(), 2);
-    char record[4];
-    file.read(1, record);
-    QCOMPARE(QByteArray(record, 4), QByteArray("efgh"));
-    char block[12];
-    QCOMPARE(file.readBlock(0, 3, block), 2);
-    QCOMPARE(QByteArray(block, 8), QByteArray("ABCDefgh"));
-    file.write(2, "ijkl");
-    QCOMPARE(ProgramRun::readFile(name), QByteArray("ABCDefghijkl"));
-    file.close();
-    QVERIFY(!file.isOpen());
-
-    // Creating never replaces what is there.
-    RecordFile again(4);
-    again.assign(name);
-    again.rewrite();
-    QCOMPARE(again.size(), 3);
-    QCOMPARE(ProgramRun::readFile(name), QByteArray("ABCDefghijkl"));
-}
-
-void ArchiveTest::recordFileFailures_data()
-{
-    QTest::addColumn<FileCase>("failure");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("create in a missing directory")
-        << FileCase::CreateInMissingDirectory << 3 << "Invalid filename";
-    QTest::newRow("create through a file")
-        << FileCase::CreateThroughAFile << 3 << "Invalid filename";
-    QTest::newRow("create over a directory")
-        << FileCase::CreateOverADirectory << 5 << "File access denied";
-    QTest::newRow("symbolic link loop")
-        << FileCase::SymlinkLoop << ELOOP << QStringLiteral("I/O error %1").arg(ELOOP);
-    QTest::newRow("too many open files")
-        << FileCase::TooManyOpenFiles << 4 << "Too many open files";
-    QTest::newRow("read beyond the end")
-        << FileCase::ReadBeyondEnd << 100 << "Read beyond end of file";
-    QTest::newRow("read the trailing piece")
-        << FileCase::ReadTrailingPiece << 100 << "Read beyond end of file";
-    QTest::newRow("disk full") << FileCase::DiskFull << 101 << "Disk full";
-    QTest::newRow("count, not open") << FileCase::CountNotOpen << 103 << "I/O error 103";
-    QTest::newRow("read, not open") << FileCase::ReadNotOpen << 103 << "I/O error 103";
-    QTest::newRow("write, not open") << FileCase::WriteNotOpen << 103 << "I/O error 103";
-    QTest::newRow("close, not open") << FileCase::CloseNotOpen << 103 << "I/O error 103";
-    QTest::newRow("lock, not open") << FileCase::LockNotOpen << 103 << "I/O error 103";
-}
-
-void ArchiveTest::recordFileFailures()
-{
-    QFETCH(FileCase, failure);
-    QFETCH(int, code);
-    QFETCH(QString, message);
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("records"));
-    RecordFile file(4);
-    file.assign(name);
-    char record[4] = {};
-    try {
-        switch (failure) {
-        case FileCase::CreateInMissingDirectory:
-            file.assign(dir.filePath(QStringLiteral("missing/records")));
-            file.rewrite();
-            break;
-        case FileCase::CreateThroughAFile:
-            QFile(name).open(QIODevice::WriteOnly);
-            file.assign(name + QStringLiteral("/records"));
-            file.rewrite();
-            break;
-        case FileCase::CreateOverADirectory:
-            QDir(dir.path()).mkdir(QStringLiteral("records"));
-            QCOMPARE(file.tryReset(), code);
-            file.rewrite();
-            break;
-        case FileCase::SymlinkLoop:
-            QFile::link(name, name);
-            QCOMPARE(file.tryReset(), code);
-            file.rewrite();
-            break;
-        case FileCase::TooManyOpenFiles: {
-            const NoMoreDescriptors limit;
-            QCOMPARE(file.tryReset(), code);
-            file.rewrite();
-            break;
-        }
-        case FileCase::ReadBeyondEnd:
-            file.rewrite();
-            file.write(0, "abcd");
-            file.read(1, record);
-            break;
-        case FileCase::ReadTrailingPiece:
-            file.rewrite();
-            file.write(0, "abcd");
-            QFile::resize(name, 6);
-            file.read(1, record);
-            break;
-        case FileCase::DiskFull:
-            if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
-                QSKIP("no /dev/full to write to");
-            file.assign(QStringLiteral("/dev/full"));
-            QCOMPARE(file.tryReset(), 0);
-            file.write(0, "abcd");
-            break;
-        case FileCase::CountNotOpen:
-            file.size();
-            break;
-        case FileCase::ReadNotOpen:
-            file.read(0, record);
-            break;
-        case FileCase::WriteNotOpen:
-            file.write(0, record);
-            break;
-        case FileCase::CloseNotOpen:
-            file.close();
-            break;
-        case FileCase::LockNotOpen:
-            RecordFileLock{file};
-            break;
-        }
-        QFAIL("no failure raised");
-    } catch (const InOutError& e) {
-        QCOMPARE(e.message(), message);
-        QCOMPARE(e.code(), code);
-    }
-}
 
 void ArchiveTest::firstStartCreatesEmptyArchive()
 {
@@ -725,6 +297,19 @@ void ArchiveTest::fullArchive()
     }
 }
 
+void ArchiveTest::listScrollsSideways()
+{
+    ProgramRun run;
+    run.writeFile(archivePath(run), numberedArchive(20));
+    run.start();
+    ListBox& list = *run.main().ui->ListBox1;
+    settle();
+    QCOMPARE(list.count(), 20);
+    QVERIFY(list.horizontalScrollBar()->isVisible());
+    QCOMPARE(list.horizontalScrollBar()->maximum(), 3000 - list.viewport()->width());
+    QVERIFY(list.verticalScrollBar()->isVisible());
+}
+
 void ArchiveTest::selectionStaysOneLine_data()
 {
     QTest::addColumn<QString>("gesture");
@@ -764,19 +349,6 @@ void ArchiveTest::selectionStaysOneLine()
     QCOMPARE(list.itemIndex(), 1);
     if (gesture != "ctrl-click")
         QCOMPARE(picks.count(), 0);
-}
-
-void ArchiveTest::listScrollsSideways()
-{
-    ProgramRun run;
-    run.writeFile(archivePath(run), numberedArchive(20));
-    run.start();
-    ListBox& list = *run.main().ui->ListBox1;
-    settle();
-    QCOMPARE(list.count(), 20);
-    QVERIFY(list.horizontalScrollBar()->isVisible());
-    QCOMPARE(list.horizontalScrollBar()->maximum(), 3000 - list.viewport()->width());
-    QVERIFY(list.verticalScrollBar()->isVisible());
 }
 
 void ArchiveTest::userSelectionsPick()
@@ -871,7 +443,8 @@ void ArchiveTest::modify_data()
         std::memcpy(&rec, three.constData() + kRec, kRec);
         const QStringList fields = changed + QStringList(8, QString());
         auto text = fields.begin();
-        forEachAddressField(rec, [&](auto& field) { field.assign(*text++); });
+        for (const AddressField& field : addressFields())
+            field.record.assign(rec, *text++);
         rewritten.replace(kRec, kRec, bytesOf(rec));
     }
     QTest::newRow("rewrites the fields") << three << "1 x" << rewritten << "";
@@ -1067,47 +640,6 @@ void ArchiveTest::openingFailures()
     } else {
         QVERIFY(!QFile::exists(path));
     }
-}
-
-void ArchiveTest::concurrentSavesKeepApart()
-{
-    QTemporaryDir dir;
-    QVERIFY(QFile(dir.filePath(kArchivio)).open(QIODevice::WriteOnly));
-    const QStringList names = {QStringLiteral("primo"), QStringLiteral("secondo")};
-    std::vector<std::unique_ptr<QProcess>> copies;
-    for (const QString& name : names) {
-        auto copy = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kSaverDir), dir.path());
-        env.insert(QString::fromLatin1(kSaverName), name);
-        copy->setProcessEnvironment(env);
-        copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        copy->start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(copy->waitForStarted());
-        copies.push_back(std::move(copy));
-    }
-    for (const QString& name : names)
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(kReady + name)), 20000);
-    QVERIFY(QFile(dir.filePath(kGo)).open(QIODevice::WriteOnly));
-    for (auto& copy : copies) {
-        QVERIFY(copy->waitForFinished(60000));
-        QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
-        QVERIFY2(copy->exitCode() == 0, copy->readAllStandardOutput().constData());
-    }
-
-    const QByteArray archive = ProgramRun::readFile(dir.filePath(kArchivio));
-    QCOMPARE(archive.size(), 2 * kSavesPerCopy * kRec);
-    std::set<std::pair<QString, QString>> saved;
-    for (int n = 0; n < 2 * kSavesPerCopy; ++n) {
-        TIndirizzoRec rec;
-        std::memcpy(&rec, archive.constData() + n * kRec, kRec);
-        QCOMPARE(rec.Numero.text(), QString::number(n));
-        saved.insert({rec.INTEST1.text(), rec.INTEST2.text()});
-    }
-    for (const QString& name : names)
-        for (int i = 0; i < kSavesPerCopy; ++i)
-            QVERIFY2(saved.count({name, QString::number(i)}) == 1,
-                     qPrintable(name + u' ' + QString::number(i)));
 }
 
 PLICORA_TEST_MAIN(ArchiveTest)

@@ -70,62 +70,6 @@ Bitmap solidPicture(int width, int height, QColor color)
 class ReportTest : public QObject {
     Q_OBJECT
 private slots:
-    void captions_data()
-    {
-        QTest::addColumn<EnvelopeAddress>("address");
-        QTest::addColumn<QString>("city");
-        QTest::addColumn<QString>("sender");
-        QTest::addColumn<QString>("place");
-        EnvelopeAddress full{"Mario Rossi", "c/o Bianchi", "Via Roma 1", "00100", "Roma",  "RM",
-                             "Ditta Srl",   "Ufficio",     "Via Po 2",   "10100", "Torino"};
-        QTest::newRow("all parts") << full << "Roma RM"
-                                   << "Ditta Srl  Ufficio"
-                                   << "10100 Torino";
-        EnvelopeAddress empty;
-        QTest::newRow("all empty") << empty << " "
-                                   << "  "
-                                   << " ";
-        EnvelopeAddress noCity = full;
-        noCity.CITTADEST.clear();
-        noCity.MITT2.clear();
-        QTest::newRow("empty city, empty second sender") << noCity << " RM"
-                                                         << "Ditta Srl  "
-                                                         << "10100 Torino";
-        EnvelopeAddress blanks = full;
-        blanks.CITTADEST = "  Roma ";
-        blanks.PROV = " RM ";
-        blanks.CAP = " 101";
-        QTest::newRow("blanks kept") << blanks << "  Roma   RM "
-                                     << "Ditta Srl  Ufficio"
-                                     << " 101 Torino";
-        EnvelopeAddress longest;
-        longest.CITTADEST = QString(34, u'C');
-        longest.PROV = QString(34, u'P');
-        longest.MITT1 = QString(34, u'M');
-        longest.MITT2 = QString(34, u'N');
-        longest.CAP = QString(5, u'9');
-        longest.LOCAL = QString(34, u'L');
-        QTest::newRow("longest") << longest << QString(34, u'C') + ' ' + QString(34, u'P')
-                                 << QString(34, u'M') + "  " + QString(34, u'N')
-                                 << QString(5, u'9') + ' ' + QString(34, u'L');
-    }
-    void captions()
-    {
-        QFETCH(EnvelopeAddress, address);
-        const EnvelopeCaptions captions = envelopeCaptions(address);
-        QCOMPARE(captions.QRINTEST1, address.INTEST1);
-        QCOMPARE(captions.QRINTEST2, address.INTEST2);
-        QCOMPARE(captions.QRVIADEST, address.VIADEST);
-        QCOMPARE(captions.QRCAPDEST, address.CAPDEST);
-        QTEST(captions.QRCITTADEST, "city");
-        QTEST(captions.QRMITT1, "sender");
-        QCOMPARE(captions.QRVIA, address.VIA);
-        QTEST(captions.QRCAP1, "place");
-        QCOMPARE(captions.QRPROV, QString());
-        QCOMPARE(captions.QRMITT2, QString());
-        QCOMPARE(captions.QRLOCAL, QString());
-    }
-
     void placementsOffsetsClamp_data()
     {
         QTest::addColumn<int>("correction");

@@ -1,49 +1,37 @@
 #include "src/core/Envelope.h"
 
+#include "src/core/Blanks.h"
+
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 
 namespace {
 
-const QString kOneBlank = QStringLiteral(" ");
-const QString kTwoBlanks = QStringLiteral("  ");
-
-constexpr std::array<EnvelopePlacement, 11> kPlacements = {{
-    {"QRINTEST1", EnvelopeBlock::Recipient, 100, 160},
-    {"QRINTEST2", EnvelopeBlock::Recipient, 120, 160},
-    {"QRVIADEST", EnvelopeBlock::Recipient, 140, 160},
-    {"QRCAPDEST", EnvelopeBlock::Recipient, 160, 10},
-    {"QRCITTADEST", EnvelopeBlock::Recipient, 160, 160},
-    {"QRPROV", EnvelopeBlock::Recipient, 160, 160},
-    {"QRImage", EnvelopeBlock::Sender, 3, 24},
-    {"QRMITT1", EnvelopeBlock::Sender, 63, 24},
-    {"QRVIA", EnvelopeBlock::Sender, 83, 24},
-    {"QRCAP1", EnvelopeBlock::Sender, 103, 24},
-    {"QRLOCAL", EnvelopeBlock::Sender, 103, 24},
-}};
+// The blanks a joining part's text follows.
+QLatin1StringView blanksOf(CaptionJoin join)
+{
+    const std::string_view blanks = join == CaptionJoin::AfterTwoBlanks ? kTwoBlanks : kOneBlank;
+    return QLatin1StringView(blanks.data(), static_cast<qsizetype>(blanks.size()));
+}
 
 } // namespace
 
-EnvelopeCaptions envelopeCaptions(const EnvelopeAddress& a)
+QStringList envelopeCaptions(std::span<const CaptionPart> parts)
 {
-    return {a.INTEST1,
-            a.INTEST2,
-            a.VIADEST,
-            a.CAPDEST,
-            a.CITTADEST + kOneBlank + a.PROV,
-            QString(),
-            a.MITT1 + kTwoBlanks + a.MITT2,
-            QString(),
-            a.VIA,
-            a.CAP + kOneBlank + a.LOCAL,
-            QString()};
-}
-
-std::span<const EnvelopePlacement> envelopePlacements()
-{
-    return kPlacements;
+    QStringList captions;
+    qsizetype joined = 0; // the label a joining part's text goes on
+    for (const CaptionPart& part : parts) {
+        if (part.join == CaptionJoin::OwnLabel) {
+            joined = captions.size();
+            captions << part.text;
+        } else {
+            captions[joined] += blanksOf(part.join);
+            captions[joined] += part.text;
+            captions << QString();
+        }
+    }
+    return captions;
 }
 
 int placedAt(int correction, int offset)

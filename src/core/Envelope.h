@@ -1,38 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
-// The texts of the main window's address boxes.
-struct EnvelopeAddress {
-    QString INTEST1, INTEST2, VIADEST, CAPDEST, CITTADEST, PROV;
-    QString MITT1, MITT2, VIA, CAP, LOCAL;
+// How an address field's text reaches the envelope: on its own label, or after the caption of
+// the last field before it that has one, one or two blanks between; a joining field's own label
+// stays empty.
+enum class CaptionJoin { OwnLabel, AfterOneBlank, AfterTwoBlanks };
+
+// One address field's text and how it reaches the envelope.
+struct CaptionPart {
+    QString text;
+    CaptionJoin join;
 };
 
-// The captions of the report's eleven labels. The province joins the city, the second sender
-// line the first, and the sender's place its postcode; their own labels stay empty.
-struct EnvelopeCaptions {
-    QString QRINTEST1, QRINTEST2, QRVIADEST, QRCAPDEST, QRCITTADEST, QRPROV;
-    QString QRMITT1, QRMITT2, QRVIA, QRCAP1, QRLOCAL;
-};
-
-EnvelopeCaptions envelopeCaptions(const EnvelopeAddress& address);
-
-// Which correction moves an object: the recipient block or the sender block.
-enum class EnvelopeBlock { Recipient, Sender };
-
-// Where the corrections put one report object: the correction plus a fixed offset, in report
-// pixels.
-struct EnvelopePlacement {
-    const char* object;
-    EnvelopeBlock block;
-    int topOffset;
-    int leftOffset;
-};
-
-// The placed objects in the order they are set; the second sender line is never moved.
-std::span<const EnvelopePlacement> envelopePlacements();
+// The captions of the parts' labels, one per part in the parts' order; the first part has its own
+// label.
+QStringList envelopeCaptions(std::span<const CaptionPart> parts);
 
 // A correction plus its offset, held to the 32-bit range instead of overflowing.
 int placedAt(int correction, int offset);

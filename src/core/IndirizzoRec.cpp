@@ -1,13 +1,13 @@
 #include "src/core/IndirizzoRec.h"
 
+#include "src/core/Blanks.h"
+
 #include <charconv>
 
 namespace {
 
 constexpr std::string_view kLive = " ";
 constexpr std::string_view kDeleted = "*";
-constexpr std::string_view kOneBlank = " ";
-constexpr std::string_view kTwoBlanks = "  ";
 
 bool isBlankOrControl(char c)
 {

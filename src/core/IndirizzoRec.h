@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // A length-prefixed string of fixed capacity: one length byte, then Capacity bytes of
 // characters in code page 1252. Only the first Length of them mean anything.
@@ -68,21 +69,20 @@ static_assert(offsetof(TIndirizzoRec, LOCAL) == 313);
 // Six digits of Numero number the records 0 to 999999.
 constexpr std::int64_t kMaxIndirizzi = 1000000;
 
-// Calls visit on the eleven address fields in record order (CAPDEST before CITTADEST).
-template <typename Record, typename Visit> void forEachAddressField(Record& rec, Visit&& visit)
+// One address field of the record, whatever its capacity.
+struct AddressRecordField {
+    QString (*text)(const TIndirizzoRec& rec);
+    void (*assign)(TIndirizzoRec& rec, const QString& text);
+    std::size_t capacity;
+};
+
+// The record's field that Field names, as an AddressRecordField.
+template <auto Field> constexpr AddressRecordField addressRecordField()
 {
-    static_assert(std::is_same_v<std::remove_const_t<Record>, TIndirizzoRec>);
-    visit(rec.INTEST1);
-    visit(rec.INTEST2);
-    visit(rec.VIADEST);
-    visit(rec.CAPDEST);
-    visit(rec.CITTADEST);
-    visit(rec.PROV);
-    visit(rec.MITT1);
-    visit(rec.MITT2);
-    visit(rec.VIA);
-    visit(rec.CAP);
-    visit(rec.LOCAL);
+    using Stored = std::remove_reference_t<decltype(std::declval<TIndirizzoRec&>().*Field)>;
+    return {[](const TIndirizzoRec& rec) { return (rec.*Field).text(); },
+            [](TIndirizzoRec& rec, const QString& text) { (rec.*Field).assign(text); },
+            Stored::capacity};
 }
 
 void setLive(TIndirizzoRec& rec);

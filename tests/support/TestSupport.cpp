@@ -2,9 +2,11 @@
 
 #include "platform/Application.h"
 #include "platform/core/Paths.h"
+#include "src/AddressFields.h"
 #include "src/MainU.h"
 #include "src/QREPU.h"
 #include "src/core/Archive.h"
+#include "ui_MainU.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -142,6 +144,31 @@ QString spooledPdf(const QString& title)
         QTest::qWait(100);
     }
     return {};
+}
+
+TIndirizzoRec makeRecord(const QString& numero, const QStringList& fields, const QString& mark)
+{
+    TIndirizzoRec rec{};
+    rec.Segno.assign(mark);
+    rec.Numero.assign(numero);
+    auto text = fields.begin();
+    for (const AddressField& field : addressFields())
+        field.record.assign(rec, text != fields.end() ? *text++ : QString());
+    return rec;
+}
+
+QStringList addressOf(int i)
+{
+    const QString n = QString::number(i);
+    return {"Nome " + n, "Presso " + n, "Via " + n,   "0010" + n, "Citta " + n, "Prov " + n,
+            "Mitt " + n, "Mitt2 " + n,  "Corso " + n, "2012" + n, "Luogo " + n};
+}
+
+void typeAddress(TMainFM& form, const QStringList& fields)
+{
+    qsizetype i = 0;
+    for (const AddressField& field : addressFields())
+        ((*form.ui).*field.box)->setText(fields.value(i++));
 }
 
 void settle()

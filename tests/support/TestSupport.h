@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "src/core/IndirizzoRec.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -90,6 +91,17 @@ QPrintPreviewDialog* openPreview();
 // The PDF the test spooler wrote for the job named title, waiting for it a while; empty if none
 // came or no test spooler runs.
 QString spooledPdf(const QString& title);
+
+// The size of one archive record.
+constexpr int kRec = static_cast<int>(sizeof(TIndirizzoRec));
+// A record with that mark and number and the texts of the address fields in record order;
+// missing texts leave their fields empty.
+TIndirizzoRec makeRecord(const QString& numero, const QStringList& fields,
+                         const QString& mark = QStringLiteral(" "));
+// Eleven address texts, distinct for each i.
+QStringList addressOf(int i);
+// Puts the texts in the address boxes in record order; missing texts leave their boxes empty.
+void typeAddress(TMainFM& form, const QStringList& fields);
 
 // Lets queued events run, such as the activation after a window shows.
 void settle();
