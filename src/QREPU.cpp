@@ -1,8 +1,9 @@
 #include "src/QREPU.h"
 
+#include "platform/Application.h"
 #include "platform/Report.h"
-#include "platform/ReportLayout.h"
 #include "platform/core/Failure.h"
+#include "platform/core/ReportLayout.h"
 #include "src/AddressFields.h"
 
 #include <QFile>
@@ -33,6 +34,16 @@ template <typename Object> Object* field(ReportBand& band, const char* name)
 
 TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this))
 {
+    // The report's windows are forms of the program, its failures go to the default error box,
+    // and the program's end closes its preview.
+    Application& app = Application::instance();
+    connect(QREP, &Report::windowCreated, &app, [&app](QWidget* window) { app.addForm(window); });
+    connect(QREP, &Report::failed, &app, [&app](const std::exception_ptr& failure) {
+        app.guard([&failure] { std::rethrow_exception(failure); });
+    });
+    connect(&app, &Application::terminating, QREP, &Report::shutDown);
+    if (app.terminated())
+        QREP->shutDown();
     QRFM = this;
     setWindowTitle(QStringLiteral("QRFMS"));
     loadReportLayout(*QREP, storedLayout());

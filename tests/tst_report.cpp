@@ -1,20 +1,32 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/Report.h"
-#include "platform/ReportLayout.h"
+#include "platform/core/Failure.h"
+#include "platform/core/ReportLayout.h"
 #include "src/QREPU.h"
 #include "src/core/Envelope.h"
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTimer>
 
 #include <climits>
 
 namespace {
 
 constexpr double kScreenDpi = 96;
+const QString kRejectingQueue = QStringLiteral("PlicoraReject");
+const QColor kSheet(200, 200, 200);
+// A preview still open after this long would wait for good: the test closes it and fails.
+constexpr int kPreviewWaitMs = 5000;
 
 QByteArray storedLayout()
 {
@@ -24,13 +36,44 @@ QByteArray storedLayout()
     return file.readAll();
 }
 
+// node with the value at path ("band/objects/0/tenths") put in place; an undefined value
+// takes the key out.
+QJsonValue edited(const QJsonValue& node, QStringList path, const QJsonValue& value)
+{
+    if (path.isEmpty())
+        return value;
+    const QString key = path.takeFirst();
+    if (node.isArray()) {
+        QJsonArray array = node.toArray();
+        const int index = key.toInt();
+        array[index] = edited(array.at(index), path, value);
+        return array;
+    }
+    QJsonObject object = node.toObject();
+    const QJsonValue changed = edited(object.value(key), path, value);
+    if (changed.isUndefined())
+        object.remove(key);
+    else
+        object[key] = changed;
+    return object;
+}
+
+// The stored layout with one value changed; a null path leaves it whole.
+QByteArray editedLayout(const QString& path, const QJsonValue& value)
+{
+    if (path.isNull())
+        return storedLayout();
+    const QJsonValue root = QJsonDocument::fromJson(storedLayout()).object();
+    return QJsonDocument(edited(root, path.split(u'/'), value).toObject()).toJson();
+}
+
 // The whole A4 landscape sheet at 96 dpi, from its top-left corner.
 QImage renderPage(const Report& report)
 {
     QImage page(1123, 794, QImage::Format_RGB32);
     page.setDotsPerMeterX(3780);
     page.setDotsPerMeterY(3780);
-    page.fill(QColor(200, 200, 200));
+    page.fill(kSheet);
     QPainter painter(&page);
     report.render(painter);
     return page;
@@ -112,6 +155,197 @@ private slots:
         QCOMPARE(report.page().topMargin.millimetres(), 5.0);
     }
 
+    // Every value the layout holds is read: an edit shows on the page, or the layout is refused.
+    void layoutValueShowsOnThePage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QPoint>("probe");
+        QTest::addColumn<QColor>("color");
+        // The band covers the sheet from 19, 19 to 1104, 793; the labels and the logo lie above
+        // y = 430 and right of x = 40.
+        QTest::newRow("stored band")
+            << QString() << QJsonValue() << QPoint(600, 700) << QColor(Qt::white);
+        QTest::newRow("stored band, near its left edge")
+            << QString() << QJsonValue() << QPoint(25, 700) << QColor(Qt::white);
+        QTest::newRow("stored band, near its top edge")
+            << QString() << QJsonValue() << QPoint(600, 25) << QColor(Qt::white);
+        QTest::newRow("yellow band")
+            << "band/color" << QJsonValue("yellow") << QPoint(600, 700) << QColor(Qt::yellow);
+        QTest::newRow("grey band")
+            << "band/color" << QJsonValue("#c0c0c0") << QPoint(600, 700) << QColor(192, 192, 192);
+        QTest::newRow("wider left margin moves the band")
+            << "report/page/leftMargin" << QJsonValue(100) << QPoint(25, 700) << kSheet;
+        QTest::newRow("wider top margin moves the band")
+            << "report/page/topMargin" << QJsonValue(100) << QPoint(600, 25) << kSheet;
+        QTest::newRow("narrower band")
+            << "band/width" << QJsonValue(1000) << QPoint(600, 700) << kSheet;
+        QTest::newRow("shorter band")
+            << "band/height" << QJsonValue(1500) << QPoint(600, 700) << kSheet;
+    }
+    void layoutValueShowsOnThePage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        QFETCH(QPoint, probe);
+        Report report(nullptr, kScreenDpi);
+        loadReportLayout(report, editedLayout(path, value));
+        const QImage page = renderPage(report);
+        QTEST(page.pixelColor(probe), "color");
+        QCOMPARE(page.pixelColor(5, 5), kSheet);
+    }
+
+    void layoutCopiesReachThePrinter_data()
+    {
+        QTest::addColumn<int>("copies");
+        QTest::newRow("one") << 1;
+        QTest::newRow("three") << 3;
+    }
+    void layoutCopiesReachThePrinter()
+    {
+        QFETCH(int, copies);
+        Report report(nullptr, kScreenDpi);
+        loadReportLayout(report, editedLayout(QStringLiteral("report/copies"), copies));
+        QCOMPARE(report.page().copies, copies);
+        QCOMPARE(report.printer().copyCount(), copies);
+    }
+
+    void layoutValueRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("message");
+        const QJsonValue none(QJsonValue::Undefined);
+        QTest::newRow("band colour misspelt") << "band/color" << QJsonValue("whte") << "color";
+        QTest::newRow("no band colour") << "band/color" << none << "color";
+        QTest::newRow("detail band") << "band/type" << QJsonValue("detail") << "type";
+        QTest::newRow("no band width") << "band/width" << none << "width";
+        QTest::newRow("band height as text") << "band/height" << QJsonValue("2047") << "height";
+        QTest::newRow("no copies") << "report/copies" << none << "copies";
+        QTest::newRow("no copy") << "report/copies" << QJsonValue(0) << "copies";
+        QTest::newRow("half a copy") << "report/copies" << QJsonValue(1.5) << "copies";
+        QTest::newRow("copies as text") << "report/copies" << QJsonValue("2") << "copies";
+        QTest::newRow("sideways") << "report/orientation" << QJsonValue("sideways")
+                                  << "orientation";
+        QTest::newRow("letter paper") << "report/paper" << QJsonValue("Letter") << "Letter";
+        QTest::newRow("margin as text")
+            << "report/page/leftMargin" << QJsonValue("50") << "leftMargin";
+        QTest::newRow("no bottom margin") << "report/page/bottomMargin" << none << "bottomMargin";
+        QTest::newRow("page width") << "report/page/width" << QJsonValue(2970) << "width";
+        QTest::newRow("zoom") << "report/zoom" << QJsonValue(100) << "zoom";
+        QTest::newRow("report font")
+            << "report/font" << QJsonValue(QJsonObject{{"bold", false}}) << "font";
+        QTest::newRow("object pixels")
+            << "band/objects/0/pixels" << QJsonValue(QJsonArray{424, 315, 92, 20}) << "pixels";
+        QTest::newRow("band pixels")
+            << "band/pixels" << QJsonValue(QJsonArray{19, 19, 1085, 774}) << "pixels";
+        QTest::newRow("font of the logo")
+            << "band/objects/11/font" << QJsonValue("sender") << "font";
+        QTest::newRow("three tenths")
+            << "band/objects/11/tenths" << QJsonValue(QJsonArray{63.5, 0, 277.8}) << "QRImage";
+        QTest::newRow("tenths as text")
+            << "band/objects/4/tenths" << QJsonValue(QJsonArray{"74", 203, 145, 44}) << "QRMITT1";
+        QTest::newRow("no font size")
+            << "fonts/recipient/pointSize" << QJsonValue(0) << "recipient";
+        QTest::newRow("bold as text") << "fonts/sender/bold" << QJsonValue("no") << "sender";
+        QTest::newRow("unknown font")
+            << "band/objects/1/font" << QJsonValue("title") << "QRINTEST2";
+    }
+    void layoutValueRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, message);
+        Report report(nullptr, kScreenDpi);
+        try {
+            loadReportLayout(report, editedLayout(path, value));
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.message(), QStringLiteral("Invalid report layout: ") + message);
+            return;
+        }
+        QFAIL("the layout was taken");
+    }
+
+    // The preview waits on a loop of its own; shutting the report down ends that loop, and a
+    // preview after it returns as soon as it has shown.
+    void shutDownEndsThePreview_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::newRow("while it is open") << false;
+        QTest::newRow("before it opens") << true;
+    }
+    void shutDownEndsThePreview()
+    {
+        QFETCH(bool, before);
+        Report report(nullptr, kScreenDpi);
+        loadReportLayout(report, storedLayout());
+        QList<bool> created; // each window the report made: a preview not yet shown
+        connect(&report, &Report::windowCreated, this, [&created](QWidget* window) {
+            created.append(qobject_cast<QPrintPreviewDialog*>(window) && !window->isVisible());
+        });
+        bool busyWhileOpen = false;
+        QTimer during;
+        during.setInterval(20);
+        connect(&during, &QTimer::timeout, this, [&] {
+            if (!openPreview())
+                return;
+            during.stop();
+            busyWhileOpen = report.busy();
+            report.shutDown();
+        });
+        bool leftOpen = false;
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, this, [&leftOpen] {
+            if (QPrintPreviewDialog* dialog = openPreview()) {
+                leftOpen = true;
+                dialog->close();
+            }
+        });
+        giveUp.start(kPreviewWaitMs);
+        if (before)
+            report.shutDown();
+        else
+            during.start();
+        report.preview();
+        QVERIFY(!leftOpen);
+        QCOMPARE(created, QList<bool>{true});
+        QCOMPARE(busyWhileOpen, !before);
+        QVERIFY(!report.busy());
+        QCOMPARE(openPreview(), nullptr);
+    }
+
+    // A print from the preview that the spooler refuses: the preview's loop cannot carry the
+    // failure, so the report hands it on and the program shows it in the default error box.
+    void refusedPrintFromThePreviewShowsTheReason()
+    {
+        if (QPrinterInfo::printerInfo(kRejectingQueue).isNull())
+            QSKIP("no queue that rejects jobs");
+        ProgramRun run;
+        run.start();
+        bool asked = false;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QPrintPreviewDialog* dialog = openPreview();
+            if (!dialog)
+                return;
+            watch.stop();
+            QPrinter rejecting(QPrinter::HighResolution);
+            rejecting.setPrinterName(kRejectingQueue);
+            emit dialog->paintRequested(&rejecting);
+            asked = true;
+            dialog->close();
+        });
+        watch.start();
+        run.report().QREP->preview();
+        QVERIFY(asked);
+        QCOMPARE(run.dialogs().shown.size(), std::size_t{1});
+        QCOMPARE(run.dialogs().shown[0].kind, ShownBox::ErrorBox);
+        QVERIFY2(run.dialogs().shown[0].text.contains(QStringLiteral("not accepting jobs")),
+                 qPrintable(run.dialogs().shown[0].text));
+    }
+
     void pixelPositionsConvertAtScreenResolution()
     {
         Report report(nullptr, 120);
@@ -178,7 +412,7 @@ private slots:
         const QImage page = renderPage(*form.QREP);
 
         // Outside the band the sheet is untouched; inside, white.
-        QCOMPARE(page.pixelColor(5, 5), QColor(200, 200, 200));
+        QCOMPARE(page.pixelColor(5, 5), kSheet);
         QCOMPARE(page.pixelColor(600, 700), QColor(Qt::white));
         const QPoint origin = onSheet(810, 450);
         const QRect line = inkIn(page, QRect(origin.x() - 10, origin.y() - 10, 300, 40));
