@@ -17,7 +17,6 @@ struct AddressField {
     QLineEdit* Ui::TMainFM::*box;
     AddressRecordField record;
     ReportLabel* TQRFM::*label;
-    const char* labelName; // in the stored report layout
     CaptionJoin join;
 };
 

@@ -4,9 +4,9 @@
 #include "platform/Report.h"
 #include "platform/core/Failure.h"
 #include "platform/core/ReportLayout.h"
-#include "src/AddressFields.h"
 
 #include <QFile>
+#include <QMetaProperty>
 
 TQRFM* QRFM = nullptr;
 
@@ -22,12 +22,27 @@ QByteArray storedLayout()
     return file.readAll();
 }
 
-template <typename Object> Object* field(ReportBand& band, const char* name)
+// The object of the band that a property of the form names, as the property's type.
+QVariant objectFor(const ReportBand& band, const QMetaProperty& property)
 {
-    auto* object = dynamic_cast<Object*>(band.find(QString::fromLatin1(name)));
-    if (!object)
-        throw Failure(QStringLiteral("Component %1 not found").arg(QString::fromLatin1(name)));
-    return object;
+    ReportObject* object = band.find(QString::fromLatin1(property.name()));
+    if (property.metaType() == QMetaType::fromType<ReportLabel*>())
+        if (auto* label = dynamic_cast<ReportLabel*>(object))
+            return QVariant::fromValue(label);
+    if (property.metaType() == QMetaType::fromType<ReportImage*>())
+        if (auto* image = dynamic_cast<ReportImage*>(object))
+            return QVariant::fromValue(image);
+    throw Failure(
+        QStringLiteral("Component %1 not found").arg(QString::fromLatin1(property.name())));
+}
+
+void bindObjects(QObject& form, const ReportBand& band)
+{
+    const QMetaObject& meta = *form.metaObject();
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        property.write(&form, objectFor(band, property));
+    }
 }
 
 } // namespace
@@ -48,9 +63,7 @@ TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this))
     setWindowTitle(QStringLiteral("QRFMS"));
     loadReportLayout(*QREP, storedLayout());
     QRBAND = QREP->titleBand();
-    for (const AddressField& address : addressFields())
-        this->*address.label = field<ReportLabel>(*QRBAND, address.labelName);
-    QRImage = field<ReportImage>(*QRBAND, "QRImage");
+    bindObjects(*this, *QRBAND);
 }
 
 TQRFM::~TQRFM()
