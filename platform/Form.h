@@ -8,11 +8,10 @@
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 // The stored layout names a form's handlers in dynamic properties: "OnCreate", "OnActivate" and
-// "OnClose" on the form, "OnClick" and "OnKeyPress" on its controls. Each name is looked up with
-// its event's parameters on the form's meta-object, as QMetaObject::connectSlotsByName does, so
-// the form declares its handlers Q_INVOKABLE: void Name(QObject* Sender), for a key press
-// void Name(QObject* Sender, char& Key), for the close void Name(QObject* Sender,
-// TCloseAction& Action).
+// "OnClose" on the form, "OnClick" and "OnKeyPress" on its controls. Each name is found with its
+// event's parameters among the form's slots and Q_INVOKABLE methods, as
+// QMetaObject::connectSlotsByName finds slots: (QObject* Sender), for a key press
+// (QObject* Sender, char& Key), for the close (QObject* Sender, TCloseAction& Action).
 class FormBinding {
 public:
     // Binds nothing: the form's own events do nothing.
