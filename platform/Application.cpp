@@ -1,6 +1,5 @@
 #include "platform/Application.h"
 
-#include "platform/Dialogs.h"
 #include "platform/core/Failure.h"
 
 #include <QApplication>
@@ -18,10 +17,12 @@ Application::Application()
 {
     Q_ASSERT(!theApplication);
     theApplication = this;
+    setDialogHost(this);
 }
 
 Application::~Application()
 {
+    setDialogHost(nullptr);
     theApplication = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -8,11 +10,12 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 // The application object: title, hint colour, the handler guard with its default error box,
 // the program's forms and which of them is active, and termination.
-class Application : public QObject {
+class Application : public QObject, private DialogHost {
     Q_OBJECT
 public:
     Application();
@@ -61,6 +64,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* dialogParent() const override { return mainForm_; }
+    QString dialogCaption() const override { return title_; }
+    // A modal box or dialog gives the focus back to the main window.
+    void modalClosed() override { focusMainForm(); }
+
     struct Form {
         QPointer<QWidget> widget;
         std::function<void()> onActivate;

@@ -1,16 +1,14 @@
 #include "platform/Dialogs.h"
 
-#include "platform/Application.h"
+#include "platform/WindowPlacement.h"
 
-#include <QApplication>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 
 namespace {
+
+DialogHost* host = nullptr;
 
 std::unique_ptr<DialogPresenter>& presenter()
 {
@@ -24,30 +22,30 @@ QString displayText(QString text)
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
-void centreOnScreen(QWidget& box)
+QWidget* parentWindow()
 {
-    box.adjustSize();
-    box.winId(); // the frame's margins are known once the window exists
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = box.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        box.move(frame.topLeft());
-    }
+    return host ? host->dialogParent() : nullptr;
+}
+
+QString hostCaption()
+{
+    return host ? host->dialogCaption() : QString();
 }
 
 int runModal(QDialog& box)
 {
-    centreOnScreen(box);
+    box.adjustSize();
+    centreWindow(box, CentreArea::PrimaryScreen);
     const int result = box.exec();
-    Application::instance().focusMainForm();
+    if (host)
+        host->modalClosed();
     return result;
 }
 
 ModalResult showBox(const QString& caption, QMessageBox::Icon icon, const QString& text,
                     MsgDlgButtons buttons)
 {
-    QMessageBox box(icon, caption, displayText(text), QMessageBox::NoButton,
-                    Application::instance().mainForm());
+    QMessageBox box(icon, caption, displayText(text), QMessageBox::NoButton, parentWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText); // a failure's text may quote a file's content or name
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -73,6 +71,11 @@ QString qtFilter(const QString& filter)
 
 } // namespace
 
+void setDialogHost(DialogHost* next)
+{
+    host = next;
+}
+
 DialogPresenter& dialogs()
 {
     return *presenter();
@@ -85,12 +88,12 @@ std::unique_ptr<DialogPresenter> setDialogPresenter(std::unique_ptr<DialogPresen
 
 void QtDialogPresenter::message(const QString& text)
 {
-    showBox(Application::instance().title(), QMessageBox::NoIcon, text, MsgDlgButtons::Ok);
+    showBox(hostCaption(), QMessageBox::NoIcon, text, MsgDlgButtons::Ok);
 }
 
 void QtDialogPresenter::errorBox(const QString& text)
 {
-    showBox(Application::instance().title(), QMessageBox::Critical, text, MsgDlgButtons::Ok);
+    showBox(hostCaption(), QMessageBox::Critical, text, MsgDlgButtons::Ok);
 }
 
 ModalResult QtDialogPresenter::messageDlg(const QString& text, MsgDlgType type,
@@ -103,8 +106,7 @@ ModalResult QtDialogPresenter::messageDlg(const QString& text, MsgDlgType type,
 
 std::optional<QString> QtDialogPresenter::openPicture(const OpenPictureOptions& options)
 {
-    QFileDialog dialog(Application::instance().mainForm(), QString(), options.initialDir,
-                       qtFilter(options.filter));
+    QFileDialog dialog(parentWindow(), QString(), options.initialDir, qtFilter(options.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a typed name need not exist
     dialog.setDefaultSuffix(options.defaultExt);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 // The class library's message dialogs of a kind: caption "Error" or "Confirm".
 enum class MsgDlgType { Error, Confirmation };
 enum class MsgDlgButtons { Ok, OkCancel };
@@ -28,6 +30,23 @@ public:
     // The chosen file's full path, or nothing when cancelled.
     virtual std::optional<QString> openPicture(const OpenPictureOptions& options) = 0;
 };
+
+// What the real presenter needs from the program; the application object supplies it.
+class DialogHost {
+public:
+    // The window the boxes and dialogs belong to, or none.
+    virtual QWidget* dialogParent() const = 0;
+    // The caption of the plain message box and of the default error box.
+    virtual QString dialogCaption() const = 0;
+    // Runs after every modal box or dialog has closed.
+    virtual void modalClosed() = 0;
+
+protected:
+    ~DialogHost() = default;
+};
+
+// Sets the host the real presenter asks, or none.
+void setDialogHost(DialogHost* host);
 
 DialogPresenter& dialogs();
 // Installs a presenter and returns the previous one.

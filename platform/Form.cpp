@@ -7,33 +7,61 @@
 #include "platform/core/Failure.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
+
+#include <vector>
 
 namespace {
 
-const char* const kOnClick = "OnClick";
-const char* const kOnKeyPress = "OnKeyPress";
+// An event of the stored layout: the property that names its handler and the handler's
+// parameters, as the form's meta-object spells them.
+struct Event {
+    const char* property;
+    const char* parameters;
+};
+constexpr Event kOnCreate{"OnCreate", "(QObject*)"};
+constexpr Event kOnActivate{"OnActivate", "(QObject*)"};
+constexpr Event kOnClose{"OnClose", "(QObject*,TCloseAction&)"};
+constexpr Event kOnClick{"OnClick", "(QObject*)"};
+constexpr Event kOnKeyPress{"OnKeyPress", "(QObject*,char&)"};
 const char* const kAssociate = "associate";
 
-template <typename Handler>
-const Handler& lookup(const std::map<QString, Handler>& table, const QString& name)
+// The form's handler that the holder's property names for the event; none when it names none.
+QMetaMethod handlerFor(const QObject* form, const QObject* holder, const Event& event)
 {
-    const auto found = table.find(name);
-    if (found == table.end())
-        throw Failure(QStringLiteral("Invalid event handler: %1").arg(name));
-    return found->second;
+    const QByteArray name = holder->property(event.property).toString().toUtf8();
+    if (name.isEmpty())
+        return {};
+    const QByteArray signature = QMetaObject::normalizedSignature(name + event.parameters);
+    const QMetaObject* meta = form->metaObject();
+    const int index = meta->indexOfMethod(signature.constData());
+    // A signal with the name and the parameters is no handler: invoking it would emit it.
+    if (index < 0 || meta->method(index).methodType() == QMetaMethod::Signal)
+        throw Failure(QStringLiteral("%1 has no handler %2 for the %3 event of %4")
+                          .arg(form->objectName(), QString::fromUtf8(signature),
+                               QString::fromLatin1(event.property), holder->objectName()));
+    return meta->method(index);
+}
+
+// Qt hands each argument over by its address: a handler that changes a reference parameter
+// changes the caller's variable.
+void invoke(QObject* form, const QMetaMethod& handler, QObject* sender,
+            QGenericArgument argument = QGenericArgument())
+{
+    if (!handler.invoke(form, Qt::DirectConnection, Q_ARG(QObject*, sender), argument))
+        throw Failure(QStringLiteral("%1 could not run %2")
+                          .arg(form ? form->objectName() : QString(),
+                               QString::fromLatin1(handler.methodSignature())));
 }
 
 // Hands every typed character to an OnKeyPress handler before the box takes it. A handler that
 // turns the key into the null character makes the box drop it.
 class KeyPressFilter : public QObject {
 public:
-    KeyPressFilter(QObject* box, EventHandlers::KeyPress handler)
-        : QObject(box), handler_(std::move(handler))
+    KeyPressFilter(QObject* box, QObject* form, const QMetaMethod& handler)
+        : QObject(box), form_(form), handler_(handler)
     {
     }
 
@@ -64,59 +92,93 @@ private:
         const QByteArray keys = toAnsi(text);
         for (char key : keys) {
             const char typed = key;
-            Application::instance().guard([&] { handler_(box, key); });
+            Application::instance().guard([&] { invoke(form_, handler_, box, Q_ARG(char&, key)); });
             if (key != typed)
                 accepted = false;
         }
         return accepted;
     }
 
-    EventHandlers::KeyPress handler_;
+    QObject* form_;
+    QMetaMethod handler_;
 };
 
-void bindControl(QWidget* root, QWidget* control, const EventHandlers& handlers)
+// A control's events with the handlers they name, found before anything is bound.
+struct ControlEvents {
+    QWidget* control;
+    QMetaMethod onClick;
+    QMetaMethod onKeyPress;
+};
+
+ControlEvents controlEvents(const QWidget* form, QWidget* control)
 {
+    ControlEvents events{control, handlerFor(form, control, kOnClick),
+                         handlerFor(form, control, kOnKeyPress)};
+    if (events.onClick.isValid() && !qobject_cast<QAbstractButton*>(control) &&
+        !qobject_cast<ListBox*>(control))
+        throw Failure(QStringLiteral("%1 has no OnClick event").arg(control->objectName()));
+    return events;
+}
+
+void bindControl(QWidget* form, const ControlEvents& events)
+{
+    QWidget* control = events.control;
     // A read-only box shows its text from the start, as the class library's boxes do; Qt would
     // scroll a narrow box to the end of a text that does not fit.
     if (auto* box = qobject_cast<QLineEdit*>(control); box && box->isReadOnly())
         QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
-    const QString click = control->property(kOnClick).toString();
-    if (!click.isEmpty()) {
-        auto handler = lookup(handlers.notify, click);
-        auto run = [control, handler] { Application::instance().guard([&] { handler(control); }); };
+    if (events.onClick.isValid()) {
+        auto run = [form, control, handler = events.onClick] {
+            Application::instance().guard([&] { invoke(form, handler, control); });
+        };
         if (auto* button = qobject_cast<QAbstractButton*>(control))
             QObject::connect(button, &QAbstractButton::clicked, control, run);
-        else if (auto* list = qobject_cast<ListBox*>(control))
-            QObject::connect(list, &ListBox::clicked, control, run);
         else
-            throw Failure(QStringLiteral("%1 has no OnClick event").arg(control->objectName()));
+            QObject::connect(qobject_cast<ListBox*>(control), &ListBox::lineClicked, control, run);
     }
-    const QString keyPress = control->property(kOnKeyPress).toString();
-    if (!keyPress.isEmpty())
-        control->installEventFilter(
-            new KeyPressFilter(control, lookup(handlers.keyPress, keyPress)));
+    if (events.onKeyPress.isValid())
+        control->installEventFilter(new KeyPressFilter(control, form, events.onKeyPress));
     if (auto* spinner = qobject_cast<UpDown*>(control)) {
         const QString buddy = control->property(kAssociate).toString();
         if (!buddy.isEmpty())
-            spinner->setAssociate(root->findChild<QLineEdit*>(buddy));
+            spinner->setAssociate(form->findChild<QLineEdit*>(buddy));
     }
 }
 
 } // namespace
 
-void bindForm(QWidget* root, const EventHandlers& handlers)
+FormBinding::FormBinding(QWidget* form)
+    : form_(form), onCreate_(handlerFor(form, form, kOnCreate)),
+      onActivate_(handlerFor(form, form, kOnActivate)), onClose_(handlerFor(form, form, kOnClose))
 {
-    for (QWidget* control : root->findChildren<QWidget*>())
-        bindControl(root, control, handlers);
+    std::vector<ControlEvents> controls;
+    for (QWidget* control : form->findChildren<QWidget*>())
+        controls.push_back(controlEvents(form, control));
+    for (const ControlEvents& events : controls)
+        bindControl(form, events);
 }
 
-void centreOnDesktop(QWidget* window)
+void FormBinding::create() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    window->winId(); // the frame's margins are known once the window exists
-    QRect frame(QPoint(), window->frameGeometry().size());
-    frame.moveCenter(screen->availableVirtualGeometry().center());
-    window->move(frame.topLeft());
+    if (onCreate_.isValid())
+        invoke(form_, onCreate_, form_);
+}
+
+void FormBinding::activate() const
+{
+    if (onActivate_.isValid())
+        invoke(form_, onActivate_, form_);
+}
+
+void FormBinding::close(TCloseAction& action) const
+{
+    if (onClose_.isValid())
+        invoke(form_, onClose_, form_, Q_ARG(TCloseAction&, action));
+}
+
+FormBinding bindForm(QWidget* form)
+{
+    FormBinding binding;
+    Application::instance().guard([&] { binding = FormBinding(form); });
+    return binding;
 }

@@ -146,7 +146,7 @@ void ListBox::mousePressEvent(QMouseEvent* event)
         event->button() == Qt::LeftButton && under.isValid() && selectionModel()->isSelected(under);
     QListView::mousePressEvent(event);
     if (wasSelected && selectionModel()->isSelected(under))
-        emit clicked();
+        emit lineClicked();
 }
 
 // As a single-selection list box: only the left button or the keys select, always exactly one
@@ -170,5 +170,5 @@ void ListBox::selectionChanged(const QItemSelection& selected, const QItemSelect
 {
     QListView::selectionChanged(selected, deselected);
     if (!programmatic_ && !selected.isEmpty())
-        emit clicked();
+        emit lineClicked();
 }

@@ -69,8 +69,8 @@ private:
     int width_ = 0;
 };
 
-// A single-selection list box. clicked() is raised for every selection the user makes, with the
-// mouse or the keyboard, never for the program's own changes.
+// A single-selection list box. lineClicked() is raised for every selection the user makes, with
+// the mouse or the keyboard, never for the program's own changes.
 class ListBox : public QListView {
     Q_OBJECT
     Q_PROPERTY(int scrollWidth READ scrollWidth WRITE setScrollWidth)
@@ -94,7 +94,7 @@ public:
     void setScrollWidth(int width);
 
 signals:
-    void clicked();
+    void lineClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

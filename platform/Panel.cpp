@@ -54,12 +54,6 @@ void Panel::setBevelWidth(int width)
     update();
 }
 
-QRect Panel::clientRect() const
-{
-    const int inset = (outer_ != None ? width_ : 0) + (inner_ != None ? width_ : 0);
-    return rect().adjusted(inset, inset, -inset, -inset);
-}
-
 void Panel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

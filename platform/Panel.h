@@ -29,9 +29,6 @@ public:
     int bevelWidth() const { return width_; }
     void setBevelWidth(int width);
 
-    // The area inside the bevels.
-    QRect clientRect() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -74,25 +74,24 @@ void UpDown::mousePressEvent(QMouseEvent* event)
         return;
     pressed_ = event->position().y() < height() / 2 ? 1 : -1;
     step(pressed_);
-    repeatTimer_ = startTimer(kFirstRepeatMs);
+    repeat_.start(kFirstRepeatMs, this);
     update();
 }
 
 void UpDown::mouseReleaseEvent(QMouseEvent*)
 {
-    if (repeatTimer_)
-        killTimer(repeatTimer_);
-    repeatTimer_ = 0;
+    repeat_.stop();
     pressed_ = 0;
     update();
 }
 
-void UpDown::timerEvent(QTimerEvent*)
+void UpDown::timerEvent(QTimerEvent* event)
 {
-    if (!pressed_)
+    if (event->timerId() != repeat_.timerId()) {
+        QWidget::timerEvent(event);
         return;
-    killTimer(repeatTimer_);
-    repeatTimer_ = startTimer(kRepeatMs);
+    }
+    repeat_.start(kRepeatMs, this);
     step(pressed_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
@@ -54,7 +55,7 @@ private:
     bool wrap_ = false;
     bool arrowKeys_ = true;
     int pressed_ = 0; // +1 upper arrow held, -1 lower, 0 none
-    int repeatTimer_ = 0;
+    QBasicTimer repeat_;
     QPointer<QLineEdit> box_;
     QObject* watched_ = nullptr; // the box as its filter sees it, also while it is destroyed
 };

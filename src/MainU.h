@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Form.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -8,12 +10,10 @@ namespace Ui {
 class TMainFM;
 }
 
-// The close action a close handler receives and may change.
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
-
 // The main window and every command handler of the program. The handlers are defined in one
 // file per concern: MainU.cpp (start-up and window), MainArchive.cpp, MainAlign.cpp,
-// MainLogo.cpp, MainPrint.cpp.
+// MainLogo.cpp, MainPrint.cpp. The stored layout names each
+// handler, which the layer finds by name on the meta-object.
 class TMainFM : public QWidget {
     Q_OBJECT
 public:
@@ -24,41 +24,44 @@ public:
     std::unique_ptr<Ui::TMainFM> ui;
 
     // Start-up, activation and shutdown.
-    void FormCreate(QObject* Sender);
-    void FormActivate(QObject* Sender);
-    void FormClose(QObject* Sender, TCloseAction& Action);
-    void ChiudiBtnClick(QObject* Sender);
+    Q_INVOKABLE void FormCreate(QObject* Sender);
+    Q_INVOKABLE void FormActivate(QObject* Sender);
+    Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action);
+    Q_INVOKABLE void ChiudiBtnClick(QObject* Sender);
 
     // Postcode digit filters and the manual.
-    void CAPDESTKeyPress(QObject* Sender, char& Key);
-    void CAPKeyPress(QObject* Sender, char& Key);
-    void INFOBTNClick(QObject* Sender);
+    Q_INVOKABLE void CAPDESTKeyPress(QObject* Sender, char& Key);
+    Q_INVOKABLE void CAPKeyPress(QObject* Sender, char& Key);
+    Q_INVOKABLE void INFOBTNClick(QObject* Sender);
 
     // The address archive.
-    void SalvaBtnClick(QObject* Sender);
-    void MostraBtnClick(QObject* Sender);
+    Q_INVOKABLE void SalvaBtnClick(QObject* Sender);
+    Q_INVOKABLE void MostraBtnClick(QObject* Sender);
     void PulisciCampi();
-    void ListBox1Click(QObject* Sender);
-    void ModificaBtnClick(QObject* Sender);
-    void CancellabtnClick(QObject* Sender);
+    Q_INVOKABLE void ListBox1Click(QObject* Sender);
+    Q_INVOKABLE void ModificaBtnClick(QObject* Sender);
+    Q_INVOKABLE void CancellabtnClick(QObject* Sender);
 
     // The alignment settings.
     void LeggiAllineamento();
-    void ResetBtnClick(QObject* Sender);
-    void SalvaallbtnClick(QObject* Sender);
+    Q_INVOKABLE void ResetBtnClick(QObject* Sender);
+    Q_INVOKABLE void SalvaallbtnClick(QObject* Sender);
 
     // The logo picture.
-    void caricabtnClick(QObject* Sender);
-    void SalvaImmClick(QObject* Sender);
-    void cancimmClick(QObject* Sender);
+    Q_INVOKABLE void caricabtnClick(QObject* Sender);
+    Q_INVOKABLE void SalvaImmClick(QObject* Sender);
+    Q_INVOKABLE void cancimmClick(QObject* Sender);
     void CaricaLogoSalvato();
 
     // Print and preview.
-    void StampaBtnClick(QObject* Sender);
-    void previewClick(QObject* Sender);
+    Q_INVOKABLE void StampaBtnClick(QObject* Sender);
+    Q_INVOKABLE void previewClick(QObject* Sender);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    FormBinding events_;
 };
 
 // The program's main window.

@@ -69,6 +69,7 @@ struct BoxSeen {
     QString defaultButton;
     bool applicationModal = false;
     QPoint offCentre; // from the middle of the screen
+    QWidget* parent = nullptr;
 };
 
 void answerNextBox(BoxSeen& seen, Qt::Key key)
@@ -84,6 +85,7 @@ void answerNextBox(BoxSeen& seen, Qt::Key key)
             seen.buttons << button->text();
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        seen.parent = box->parentWidget();
         seen.offCentre = box->frameGeometry().center() -
                          QGuiApplication::primaryScreen()->availableGeometry().center();
         QTest::keyClick(box, key);
@@ -294,6 +296,7 @@ private slots:
         QCOMPARE(seen.buttons, buttons);
         QCOMPARE(seen.defaultButton, QStringLiteral("OK"));
         QVERIFY(seen.applicationModal);
+        QCOMPARE(seen.parent, &program.main.window);
         QVERIFY2(
             seen.offCentre.manhattanLength() <= 2,
             qPrintable(QStringLiteral("%1,%2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
@@ -323,6 +326,7 @@ private slots:
         QStringList filters;
         QString folder, suffix;
         bool resizable = false;
+        QWidget* parent = nullptr;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
@@ -331,6 +335,7 @@ private slots:
             folder = dialog->directory().absolutePath();
             suffix = dialog->defaultSuffix();
             resizable = dialog->isSizeGripEnabled();
+            parent = dialog->parentWidget();
             if (choose) {
                 dialog->selectFile(picture);
                 static_cast<QDialog*>(dialog)->accept();
@@ -345,6 +350,7 @@ private slots:
         QCOMPARE(folder, QDir(dir.path()).absolutePath());
         QCOMPARE(suffix, QStringLiteral("bmp"));
         QVERIFY(resizable);
+        QCOMPARE(parent, &program.main.window);
         QCOMPARE(chosen.has_value(), choose);
         if (choose)
             QCOMPARE(QFileInfo(*chosen).canonicalFilePath(),

@@ -331,7 +331,7 @@ void ArchiveTest::selectionStaysOneLine()
     setLines(list, {"0 a", "1 b", "2 c"});
     clickRow(list, 1);
     QCOMPARE(list.itemIndex(), 1);
-    QSignalSpy picks(&list, &ListBox::clicked);
+    QSignalSpy picks(&list, &ListBox::lineClicked);
     const QPoint other(5, list.visualRect(list.model()->index(2, 0)).center().y());
     const QPoint selected(5, list.visualRect(list.model()->index(1, 0)).center().y());
     if (gesture == "ctrl-click")
@@ -358,7 +358,7 @@ void ArchiveTest::userSelectionsPick()
     run.start();
     TMainFM& form = run.main();
     ListBox& list = *form.ui->ListBox1;
-    QSignalSpy clicks(&list, &ListBox::clicked);
+    QSignalSpy clicks(&list, &ListBox::lineClicked);
 
     clickRow(list, 0);
     QCOMPARE(clicks.count(), 1);

@@ -69,6 +69,10 @@ private slots:
             bool refused;
         } keys[] = {
             {"digit", {Qt::Key_7, "7"}, "1273", 3, false},
+            {"lowest digit", {Qt::Key_0, "0"}, "1203", 3, false},
+            {"highest digit", {Qt::Key_9, "9"}, "1293", 3, false},
+            {"slash, below the digits", {Qt::Key_Slash, "/"}, "123", 2, true},
+            {"colon, above the digits", {Qt::Key_Colon, ":"}, "123", 2, true},
             {"letter", {Qt::Key_X, "x"}, "123", 2, true},
             {"blank", {Qt::Key_Space, " "}, "123", 2, true},
             {"minus", {Qt::Key_Minus, "-"}, "123", 2, true},

@@ -1,25 +1,27 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/Application.h"
+#include "platform/Form.h"
 #include "platform/ImageView.h"
 #include "platform/ListBox.h"
 #include "platform/Report.h"
 #include "platform/UpDown.h"
 #include "platform/core/Bitmap.h"
+#include "platform/core/Failure.h"
 #include "src/MainU.h"
 #include "src/QREPU.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
 #include "ui_MainU.h"
 
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
 
@@ -201,6 +203,62 @@ struct LoopTimeout {
     }
 };
 
+// A form whose stored events name its handlers, as the main window's layout does. Each handler
+// records its name and its sender.
+class BindingForm : public QWidget {
+    Q_OBJECT
+public:
+    QPushButton* button = new QPushButton(this);
+    QPushButton* failing = new QPushButton(this);
+    QLineEdit* box = new QLineEdit(this);
+    QStringList ran;
+
+    BindingForm()
+    {
+        setObjectName(QStringLiteral("BindingForm"));
+        button->setObjectName(QStringLiteral("Button1"));
+        failing->setObjectName(QStringLiteral("Button2"));
+        box->setObjectName(QStringLiteral("Edit1"));
+        setProperty("OnCreate", QStringLiteral("FormCreate"));
+        setProperty("OnActivate", QStringLiteral("FormActivate"));
+        setProperty("OnClose", QStringLiteral("FormClose"));
+        button->setProperty("OnClick", QStringLiteral("Button1Click"));
+        failing->setProperty("OnClick", QStringLiteral("Button2Click"));
+        box->setProperty("OnKeyPress", QStringLiteral("Edit1KeyPress"));
+    }
+
+    Q_INVOKABLE void FormCreate(QObject* Sender) { record("FormCreate", Sender); }
+    Q_INVOKABLE void FormActivate(QObject* Sender) { record("FormActivate", Sender); }
+    Q_INVOKABLE void FormClose(QObject* Sender, TCloseAction& Action)
+    {
+        record("FormClose", Sender);
+        Action = TCloseAction::caFree;
+    }
+    Q_INVOKABLE void Button1Click(QObject* Sender) { record("Button1Click", Sender); }
+    Q_INVOKABLE void Button2Click(QObject* Sender)
+    {
+        record("Button2Click", Sender);
+        throw InOutError(103, QStringLiteral("I/O error 103"));
+    }
+    // Refuses x by turning it into the null character.
+    Q_INVOKABLE void Edit1KeyPress(QObject* Sender, char& Key)
+    {
+        record(QStringLiteral("Edit1KeyPress %1").arg(QChar(Key)), Sender);
+        if (Key == 'x')
+            Key = 0;
+    }
+
+signals:
+    // A signal of a handler's signature is no handler.
+    void Notified(QObject* Sender);
+
+private:
+    void record(const QString& handler, QObject* sender)
+    {
+        ran << handler + QStringLiteral(" from ") + sender->objectName();
+    }
+};
+
 } // namespace
 
 class LifecycleTest : public QObject {
@@ -211,6 +269,107 @@ private slots:
     void initTestCase() { hintPalette_ = QToolTip::palette(); }
     // Each start-up begins with the system's hint colour, as a fresh program does.
     void init() { QToolTip::setPalette(hintPalette_); }
+
+    // Each stored name finds its handler on the form's meta-object, with its sender; a key the
+    // handler changes reaches the box changed; a failing handler ends in the error box.
+    void storedEventsBindByName()
+    {
+        DialogScript script;
+        BindingForm form;
+        const FormBinding binding = bindForm(&form);
+        QVERIFY(script->shown.empty());
+        binding.create();
+        binding.activate();
+        form.button->click();
+        QTest::keyClicks(form.box, QStringLiteral("axb"));
+        TCloseAction action = TCloseAction::caHide;
+        binding.close(action);
+        QVERIFY(action == TCloseAction::caFree);
+        QCOMPARE(form.box->text(), QStringLiteral("ab"));
+        QCOMPARE(form.ran,
+                 (QStringList{"FormCreate from BindingForm", "FormActivate from BindingForm",
+                              "Button1Click from Button1", "Edit1KeyPress a from Edit1",
+                              "Edit1KeyPress x from Edit1", "Edit1KeyPress b from Edit1",
+                              "FormClose from BindingForm"}));
+        QVERIFY(script->shown.empty());
+
+        form.ran.clear();
+        form.failing->click();
+        QCOMPARE(form.ran, QStringList{"Button2Click from Button2"});
+        QCOMPARE(script->texts(), QStringList{"I/O error 103."});
+        QCOMPARE(script->shown.front().kind, ShownBox::ErrorBox);
+    }
+
+    // A name that finds no handler of its event's signature is an error box at start-up that
+    // names the form, the event and the name; nothing of the form is bound then.
+    void nameWithoutHandler_data()
+    {
+        QTest::addColumn<QString>("holder"); // empty: the form itself
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("click, no such handler")
+            << "Button1"
+            << "OnClick"
+            << "Button1Clik"
+            << "BindingForm has no handler Button1Clik(QObject*) for the OnClick event of Button1.";
+        QTest::newRow("key press, a click handler")
+            << "Edit1"
+            << "OnKeyPress"
+            << "Button1Click"
+            << "BindingForm has no handler Button1Click(QObject*,char&) for the OnKeyPress event "
+               "of Edit1.";
+        QTest::newRow("create, no such handler")
+            << ""
+            << "OnCreate"
+            << "FormCreat"
+            << "BindingForm has no handler FormCreat(QObject*) for the OnCreate event of "
+               "BindingForm.";
+        QTest::newRow("activate, a key press handler")
+            << ""
+            << "OnActivate"
+            << "Edit1KeyPress"
+            << "BindingForm has no handler Edit1KeyPress(QObject*) for the OnActivate event of "
+               "BindingForm.";
+        QTest::newRow("close, a create handler")
+            << ""
+            << "OnClose"
+            << "FormCreate"
+            << "BindingForm has no handler FormCreate(QObject*,TCloseAction&) for the OnClose "
+               "event of BindingForm.";
+        QTest::newRow("click, a signal")
+            << "Button1"
+            << "OnClick"
+            << "Notified"
+            << "BindingForm has no handler Notified(QObject*) for the OnClick event of Button1.";
+    }
+    void nameWithoutHandler()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QString, event);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        DialogScript script;
+        BindingForm form;
+        QObject* named = holder.isEmpty() ? &form : form.findChild<QObject*>(holder);
+        QVERIFY(named);
+        named->setProperty(qPrintable(event), name);
+        const FormBinding binding = bindForm(&form);
+        QCOMPARE(script->texts(), QStringList{message});
+        QCOMPARE(script->shown.front().kind, ShownBox::ErrorBox);
+
+        binding.create();
+        binding.activate();
+        TCloseAction action = TCloseAction::caHide;
+        binding.close(action);
+        QVERIFY(action == TCloseAction::caHide);
+        form.button->click();
+        form.failing->click();
+        QTest::keyClicks(form.box, QStringLiteral("x"));
+        QCOMPARE(form.box->text(), QStringLiteral("x"));
+        QCOMPARE(form.ran, QStringList{});
+        QCOMPARE(script->shown.size(), std::size_t(1));
+    }
 
     // No archive can be opened or created: the create handler stops at its first step, the
     // activation at the list; CHIUDI still ends the program, also after a close box that failed.

@@ -7,15 +7,58 @@
 #include "ui_MainU.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
-#include <QToolTip>
+#include <QTimer>
 
 namespace {
+
+// Set in a child process of this test program that runs on two screens side by side.
+const char* const kTwoScreensVariable = "PLICORA_TWO_SCREENS";
+// The offscreen platform's screens: a primary screen and a larger one on its right.
+const char* const kTwoScreens = R"({"screens": [
+    {"name": "left", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96},
+    {"name": "right", "x": 800, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})";
+constexpr int kChildTimeoutMs = 60000;
+// The spinner's repeat: the first after this long, then one step each period. Qt's coarse
+// timers may fire up to 5 % early; the clock reads whole milliseconds.
+constexpr qint64 kFirstRepeatMs = 400;
+constexpr qint64 kRepeatMs = 80;
+constexpr qint64 earliest(qint64 ms)
+{
+    return ms * 95 / 100 - 1;
+}
+
+// Runs slot in a child process of this test program on two screens; it must pass.
+void runOnTwoScreens(const char* slot)
+{
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("screens.json")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(kTwoScreens);
+    config.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       QStringLiteral("offscreen:configfile=") + config.fileName());
+    environment.insert(QString::fromLatin1(kTwoScreensVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(slot)});
+    QVERIFY(child.waitForFinished(kChildTimeoutMs));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains("PASS   : WindowTest::" + QByteArray(slot) + "()"),
+             output.constData());
+}
 
 QWidget* control(TMainFM& form, const char* name)
 {
@@ -297,6 +340,80 @@ private slots:
         }
         QCOMPARE(edit->text(), expected);
         QVERIFY(run.dialogs().shown.empty());
+    }
+
+    // Held down, an arrow steps at once, again after 400 ms, then every 80 ms, until released.
+    void spinnerRepeatsWhileHeld()
+    {
+        ProgramRun run;
+        run.start();
+        UpDown* updown = run.main().ui->UpDown1;
+        QLineEdit* edit = run.main().ui->Edit1;
+        edit->setText(QStringLiteral("100"));
+        QElapsedTimer clock;
+        QList<qint64> steppedAt;
+        QStringList shown;
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [&](const QString& text) {
+            steppedAt << clock.elapsed();
+            shown << text;
+        });
+        const QPoint upperArrow(updown->width() / 2, 3);
+        clock.start();
+        QTest::mousePress(updown, Qt::LeftButton, Qt::NoModifier, upperArrow);
+        QCOMPARE(shown, QStringList{"105"});
+        QTest::qWait(1500);
+        QTest::mouseRelease(updown, Qt::LeftButton, Qt::NoModifier, upperArrow);
+        const QStringList held = shown;
+        // Released, it steps no more, and leaves alone a box that holds no number.
+        edit->setText(QStringLiteral("default value"));
+        QTest::qWait(3 * kRepeatMs);
+        QCOMPARE(shown, held + QStringList{"default value"});
+        QVERIFY2(held.size() >= 4, qPrintable(held.join(u' ')));
+        for (int i = 0; i < held.size(); ++i)
+            QCOMPARE(held[i], QString::number(105 + 5 * i));
+        QVERIFY2(steppedAt[1] - steppedAt[0] >= earliest(kFirstRepeatMs),
+                 qPrintable(QString::number(steppedAt[1] - steppedAt[0])));
+        for (int i = 2; i < held.size(); ++i)
+            QVERIFY2(steppedAt[i] - steppedAt[i - 1] >= earliest(kRepeatMs),
+                     qPrintable(QStringLiteral("step %1 after %2 ms")
+                                    .arg(i)
+                                    .arg(steppedAt[i] - steppedAt[i - 1])));
+    }
+
+    // The main window centres on the desktop, all screens together; a box centres on the
+    // primary screen. With two screens the two centres lie apart.
+    void placementOnTwoScreens() { runOnTwoScreens("placementOnTwoScreensRoad"); }
+    void placementOnTwoScreensRoad()
+    {
+        if (qEnvironmentVariableIsEmpty(kTwoScreensVariable))
+            QSKIP("run by placementOnTwoScreens() in a child process");
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        const QPoint desktopCentre = primary->availableVirtualGeometry().center();
+        const QPoint screenCentre = primary->availableGeometry().center();
+        QVERIFY((desktopCentre - screenCentre).manhattanLength() > 100);
+
+        ProgramRun run;
+        run.start();
+        const QPoint windowOffset = run.main().frameGeometry().center() - desktopCentre;
+        QVERIFY2(qAbs(windowOffset.x()) <= 1 && qAbs(windowOffset.y()) <= 1,
+                 qPrintable(QStringLiteral("window centre off by %1,%2")
+                                .arg(windowOffset.x())
+                                .arg(windowOffset.y())));
+
+        std::optional<QPoint> boxOffset;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxOffset = box->frameGeometry().center() - screenCentre;
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        QtDialogPresenter().errorBox(QStringLiteral("Prova"));
+        QVERIFY(boxOffset);
+        QVERIFY2(
+            boxOffset->manhattanLength() <= 2,
+            qPrintable(
+                QStringLiteral("box centre off by %1,%2").arg(boxOffset->x()).arg(boxOffset->y())));
     }
 
     // Enter and Escape press no button: no button is the default or the cancel button.
