@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/core/Paths.h"
 #include "src/MainU.h"
+#include "src/Program.h"
 #include "src/QREPU.h"
 #include "src/core/Archive.h"
 
@@ -154,10 +155,5 @@ void settle()
 
 int runTests(int argc, char** argv, QObject* tests)
 {
-    Q_INIT_RESOURCE(forms);
-    QApplication qt(argc, argv);
-    Application application;
-    application.initialize();
-    application.setTitle(QStringLiteral("Plicora"));
-    return QTest::qExec(tests, argc, argv);
+    return StartProgram(argc, argv, [&](Application&) { return QTest::qExec(tests, argc, argv); });
 }
