@@ -4,17 +4,17 @@
 // (default: the system's temp dir; --full-fields fills every field to its capacity, the longest
 // lines there are)
 #include "bench/BenchDialogs.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/ListBox.h"
 #include "platform/core/Paths.h"
 #include "src/AddressFields.h"
 #include "src/MainU.h"
+#include "src/Program.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
 #include "ui_MainU.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -129,18 +129,11 @@ void line(const char* what, double ms, double reference, const char* goal)
                 goal);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The whole run, once the program's start-up is done.
+int measure()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qt(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     fullFields = arguments.removeAll(QStringLiteral("--full-fields")) > 0;
-    Application application;
-    application.initialize();
-    application.setTitle(QStringLiteral("Plicora"));
     auto* boxes = new ReportingDialogs;
     setDialogPresenter(std::unique_ptr<DialogPresenter>(boxes));
 
@@ -222,4 +215,13 @@ int main(int argc, char** argv)
     std::printf("save into the full archive refused with a box: %s\n", fullRefused ? "yes" : "no");
     std::printf("last pick loaded: %s\n", qPrintable(picked));
     return boxes->shown == boxesBeforeFull + 1 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return StartProgram(argc, argv, [](Application&) { return measure(); });
 }

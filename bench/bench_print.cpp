@@ -2,11 +2,11 @@
 // the STAMPA click until the job is handed to the spooler, the Preview click until the preview
 // paints its page, and QPdfWriter on its own. Run by hand: build/bench/bench_print [rounds]
 #include "bench/BenchDialogs.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Report.h"
 #include "platform/core/Paths.h"
 #include "src/MainU.h"
+#include "src/Program.h"
 #include "src/QREPU.h"
 #include "ui_MainU.h"
 
@@ -54,16 +54,9 @@ double medianMs(std::vector<qint64> nanoseconds)
     return nanoseconds[nanoseconds.size() / 2] / 1e6;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The whole run, once the program's start-up is done.
+int measure(int rounds)
 {
-    QApplication qt(argc, argv);
-    Q_INIT_RESOURCE(forms);
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
-    Application application;
-    application.initialize();
-    application.setTitle(QStringLiteral("Plicora"));
     setDialogPresenter(std::make_unique<ReportingDialogs>());
 
     QTemporaryDir root;
@@ -89,7 +82,7 @@ int main(int argc, char** argv)
     std::vector<qint64> printed, previewed, direct;
     const bool spooler = !QPrinterInfo::defaultPrinterName().isEmpty();
     PreviewWatch watch;
-    qt.installEventFilter(&watch);
+    qApp->installEventFilter(&watch);
     for (int i = 0; i < rounds; ++i) {
         if (spooler) {
             QElapsedTimer clock;
@@ -133,4 +126,13 @@ int main(int argc, char** argv)
     else
         std::printf("Preview: the page view never painted\n");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return StartProgram(argc, argv, [&](Application&) {
+        return measure(argc > 1 ? std::max(1, atoi(argv[1])) : 10);
+    });
 }

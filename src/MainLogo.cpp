@@ -18,6 +18,12 @@ const char* const BitmapExtension = "bmp";
 const QString SavedText = QStringLiteral("FILE IMMAGINE.BMP SALVATO");
 const QString NotSavedText = QStringLiteral("FILE IMMAGINE.BMP NON SALVATO");
 const QString DeletedText = QStringLiteral("Il file IMMAGINE.BMP è stato cancellato");
+
+// Only a regular file, or a link to one, is the saved logo: a directory of that name is none.
+bool isLogoFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
 } // namespace
 
 void TMainFM::caricabtnClick(QObject*)
@@ -43,7 +49,7 @@ void TMainFM::SalvaImmClick(QObject*)
     }
     const QString name = QString::fromLatin1(LogoFileName);
     ui->Image2->picture().saveToFile(name);
-    ShowMessage(QFileInfo::exists(name) ? SavedText : NotSavedText);
+    ShowMessage(isLogoFile(name) ? SavedText : NotSavedText);
 }
 
 void TMainFM::cancimmClick(QObject*)
@@ -51,7 +57,7 @@ void TMainFM::cancimmClick(QObject*)
     ui->Image2->clear();
     InOut::setCurrentDirectory(programDirectory());
     QFile file(QString::fromLatin1(LogoFileName));
-    if (!file.exists())
+    if (!isLogoFile(file.fileName()))
         return;
     if (!file.remove())
         throw Failure(QStringLiteral("Cannot delete file \"%1\". %2")
@@ -62,7 +68,7 @@ void TMainFM::cancimmClick(QObject*)
 void TMainFM::CaricaLogoSalvato()
 {
     const QString path = programFile(QString::fromLatin1(LogoFileName));
-    if (!QFileInfo::exists(path))
+    if (!isLogoFile(path))
         return;
     const Bitmap working = Bitmap::loadFromFile(path);
     ui->Image2->setPicture(working);

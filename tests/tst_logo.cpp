@@ -10,6 +10,7 @@
 #include "ui_MainU.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <unistd.h>
@@ -292,6 +293,60 @@ private slots:
         run.dialogs().clear();
         click(run.main().ui->cancimm);
         QVERIFY(run.dialogs().shown.empty());
+    }
+
+    // A directory named like the logo is no saved logo: start-up and Cancella leave it alone.
+    void directoryNamedLikeTheLogoIsNoLogo_data()
+    {
+        QTest::addColumn<bool>("cancel"); // Cancella l'immagine after start-up
+        QTest::newRow("start-up") << false;
+        QTest::newRow("Cancella l'immagine") << true;
+    }
+    void directoryNamedLikeTheLogoIsNoLogo()
+    {
+        QFETCH(bool, cancel);
+        ProgramRun run;
+        const QString inside = logoPath(run) + QStringLiteral("/inside.bmp");
+        const QByteArray content = picture(20, 10).toBmp();
+        QVERIFY(QDir().mkpath(logoPath(run)));
+        run.writeFile(inside, content);
+        run.start();
+        QCOMPARE(run.dialogs().texts(), QStringList());
+        QVERIFY(run.main().ui->Image2->picture().isEmpty());
+
+        if (cancel) {
+            run.main().ui->Image2->setPicture(picture(30, 20));
+            click(run.main().ui->cancimm);
+            QCOMPARE(run.dialogs().texts(), QStringList());
+            QVERIFY(run.main().ui->Image2->picture().isEmpty());
+        }
+        QVERIFY(QFileInfo(logoPath(run)).isDir());
+        QCOMPARE(ProgramRun::readFile(inside), content);
+    }
+
+    // Salva cannot write over a directory of the logo's name: the create error, and no message.
+    void saveOverADirectoryFailsAndLeavesItAlone()
+    {
+        ProgramRun run;
+        const QString inside = logoPath(run) + QStringLiteral("/inside.bmp");
+        const QByteArray content = picture(20, 10).toBmp();
+        QVERIFY(QDir().mkpath(logoPath(run)));
+        run.writeFile(inside, content);
+        run.start();
+        const Bitmap shown = picture(30, 20);
+        run.main().ui->Image2->setPicture(shown);
+        run.dialogs().clear();
+
+        click(run.main().ui->SalvaImm);
+        const QStringList errors = boxes(run, ShownBox::ErrorBox);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.front().startsWith(
+                     QStringLiteral("Cannot create file \"%1\". ").arg(logoPath(run))),
+                 qPrintable(errors.front()));
+        QCOMPARE(boxes(run, ShownBox::Message), QStringList());
+        QCOMPARE(run.main().ui->Image2->picture().image(), shown.image());
+        QVERIFY(QFileInfo(logoPath(run)).isDir());
+        QCOMPARE(ProgramRun::readFile(inside), content);
     }
 
     void failedSaveLeavesTheOlderFileWhole()

@@ -12,8 +12,6 @@ class IniFile {
 public:
     explicit IniFile(QString path);
 
-    const QString& fileName() const { return path_; }
-
     // The key's value, or defaultValue when the file, the section or the key is missing.
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;

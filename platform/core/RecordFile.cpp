@@ -1,6 +1,5 @@
 #include "platform/core/RecordFile.h"
 
-#include "platform/core/Failure.h"
 #include "platform/core/InOut.h"
 
 #include <QFile>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/core/InOut.h"
-
 #include <QString>
 
 #include <cstddef>
@@ -30,7 +28,6 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int descriptor() const { return fd_; }
 
-    std::size_t recordSize() const { return recordSize_; }
     // The number of whole records, asked of the file each time; a shorter tail is no record.
     std::int64_t size() const;
     // Reads record n into record (recordSize bytes).

@@ -1,11 +1,5 @@
 #include "src/core/Logo.h"
 
-#include "platform/core/Failure.h"
-
-#include <QDir>
-
-#include <cerrno>
-
 const char* const LogoFileName = "IMMAGINE.BMP";
 
 void AdattaBitmap(Bitmap& bitmap, int width, int height)

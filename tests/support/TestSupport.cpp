@@ -4,6 +4,7 @@
 #include "platform/core/Paths.h"
 #include "src/AddressFields.h"
 #include "src/MainU.h"
+#include "src/Program.h"
 #include "src/QREPU.h"
 #include "src/core/Archive.h"
 #include "ui_MainU.h"
@@ -181,10 +182,5 @@ void settle()
 
 int runTests(int argc, char** argv, QObject* tests)
 {
-    Q_INIT_RESOURCE(forms);
-    QApplication qt(argc, argv);
-    Application application;
-    application.initialize();
-    application.setTitle(QStringLiteral("Plicora"));
-    return QTest::qExec(tests, argc, argv);
+    return StartProgram(argc, argv, [&](Application&) { return QTest::qExec(tests, argc, argv); });
 }
