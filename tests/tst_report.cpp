@@ -6,7 +6,6 @@
 #include "src/QREPU.h"
 #include "src/core/Envelope.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,14 +26,6 @@ const QString kRejectingQueue = QStringLiteral("PlicoraReject");
 const QColor kSheet(200, 200, 200);
 // A preview still open after this long would wait for good: the test closes it and fails.
 constexpr int kPreviewWaitMs = 5000;
-
-QByteArray storedLayout()
-{
-    QFile file(QStringLiteral(":/forms/QREPU.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // node with the value at path ("band/objects/0/tenths") put in place; an undefined value
 // takes the key out.
@@ -62,8 +53,8 @@ QJsonValue edited(const QJsonValue& node, QStringList path, const QJsonValue& va
 QByteArray editedLayout(const QString& path, const QJsonValue& value)
 {
     if (path.isNull())
-        return storedLayout();
-    const QJsonValue root = QJsonDocument::fromJson(storedLayout()).object();
+        return storedReportLayout();
+    const QJsonValue root = QJsonDocument::fromJson(storedReportLayout()).object();
     return QJsonDocument(edited(root, path.split(u'/'), value).toObject()).toJson();
 }
 
@@ -143,7 +134,7 @@ private slots:
     {
         QFETCH(double, dpi);
         Report report(nullptr, dpi);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         const ReportObject* label = report.titleBand()->find("QRINTEST1");
         QVERIFY(label);
         QTEST(label->left(), "left");
@@ -278,7 +269,7 @@ private slots:
     {
         QFETCH(bool, before);
         Report report(nullptr, kScreenDpi);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         QList<bool> created; // each window the report made: a preview not yet shown
         connect(&report, &Report::windowCreated, this, [&created](QWidget* window) {
             created.append(qobject_cast<QPrintPreviewDialog*>(window) && !window->isVisible());
@@ -349,7 +340,7 @@ private slots:
     void pixelPositionsConvertAtScreenResolution()
     {
         Report report(nullptr, 120);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         ReportObject* label = report.titleBand()->find("QRVIA");
         label->setLeft(120);
         QCOMPARE(label->size().left.millimetres(), 25.4);
@@ -378,7 +369,7 @@ private slots:
     void imageKeepsItsOwnCopy()
     {
         Report report(nullptr, kScreenDpi);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         auto* image = dynamic_cast<ReportImage*>(report.titleBand()->find("QRImage"));
         QVERIFY(image);
         QImage source(10, 10, QImage::Format_RGB32);
