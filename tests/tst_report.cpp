@@ -5,6 +5,7 @@
 #include "platform/core/ReportLayout.h"
 #include "src/QREPU.h"
 #include "src/core/Envelope.h"
+#include "tests/support/Ink.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr double kScreenDpi = 96;
+constexpr int kScreenDpi = 96;
 const QString kRejectingQueue = QStringLiteral("PlicoraReject");
 const QColor kSheet(200, 200, 200);
 // A preview still open after this long would wait for good: the test closes it and fails.
@@ -58,32 +59,10 @@ QByteArray editedLayout(const QString& path, const QJsonValue& value)
     return QJsonDocument(edited(root, path.split(u'/'), value).toObject()).toJson();
 }
 
-// The whole A4 landscape sheet at 96 dpi, from its top-left corner.
+// The whole sheet at the screen's resolution: 1123 x 794 pixels.
 QImage renderPage(const Report& report)
 {
-    QImage page(1123, 794, QImage::Format_RGB32);
-    page.setDotsPerMeterX(3780);
-    page.setDotsPerMeterY(3780);
-    page.fill(kSheet);
-    QPainter painter(&page);
-    report.render(painter);
-    return page;
-}
-
-bool isInk(QRgb pixel)
-{
-    return qGray(pixel) < 128;
-}
-
-// The smallest rectangle holding every dark pixel of the area.
-QRect inkIn(const QImage& page, const QRect& area)
-{
-    QRect found;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (isInk(page.pixel(x, y)))
-                found |= QRect(x, y, 1, 1);
-    return found;
+    return renderedPage(report, kScreenDpi, kSheet);
 }
 
 // The sheet position of a band position: the band starts at the 5 mm margins (18.9 pixels).
