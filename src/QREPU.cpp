@@ -14,14 +14,6 @@ namespace {
 
 const QString kLayout = QStringLiteral(":/forms/QREPU.json");
 
-QByteArray storedLayout()
-{
-    QFile file(kLayout);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Resource %1 not found").arg(kLayout));
-    return file.readAll();
-}
-
 // The object of the band that a property of the form names, as the property's type.
 QVariant objectFor(const ReportBand& band, const QMetaProperty& property)
 {
@@ -47,6 +39,14 @@ void bindObjects(QObject& form, const ReportBand& band)
 
 } // namespace
 
+QByteArray storedReportLayout()
+{
+    QFile file(kLayout);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Resource %1 not found").arg(kLayout));
+    return file.readAll();
+}
+
 TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this))
 {
     // The report's windows are forms of the program, its failures go to the default error box,
@@ -61,7 +61,7 @@ TQRFM::TQRFM(QWidget* parent) : QWidget(parent), QREP(new Report(this))
         QREP->shutDown();
     QRFM = this;
     setWindowTitle(QStringLiteral("QRFMS"));
-    loadReportLayout(*QREP, storedLayout());
+    loadReportLayout(*QREP, storedReportLayout());
     QRBAND = QREP->titleBand();
     bindObjects(*this, *QRBAND);
 }

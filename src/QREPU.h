@@ -2,6 +2,7 @@
 
 #include "platform/core/ReportModel.h"
 
+#include <QByteArray>
 #include <QWidget>
 
 class Report;
@@ -48,3 +49,6 @@ public:
 };
 
 extern TQRFM* QRFM;
+
+// The report layout the program carries; throws Failure when it is missing.
+QByteArray storedReportLayout();

@@ -52,7 +52,8 @@ private slots:
             << QByteArray("[ALLINEA]\nEDIT1=-20\nEDIT2=1000\nEDIT3=7\nEDIT4=abc\n")
             << QStringList{"-20", "1000", "7", "abc"};
         QTest::newRow("one pair of matching quotes dropped")
-            << QByteArray("[ALLINEA]\nEDIT1=\"350\"\nEDIT2='650'\nEDIT3=\"200'\nEDIT4=\"\"300\"\"\n")
+            << QByteArray(
+                   "[ALLINEA]\nEDIT1=\"350\"\nEDIT2='650'\nEDIT3=\"200'\nEDIT4=\"\"300\"\"\n")
             << QStringList{"350", "650", "\"200'", "\"300\""};
         QTest::newRow("first of duplicate keys")
             << QByteArray("[ALLINEA]\nEDIT1=1\nEDIT1=2\nEDIT2=650\nEDIT3=200\nEDIT4=300\n")

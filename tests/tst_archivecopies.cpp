@@ -4,6 +4,7 @@
 #include "src/MainU.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
+#include "tests/support/ChildProcess.h"
 #include "ui_MainU.h"
 
 #include <QDeadlineTimer>
@@ -22,6 +23,7 @@ const char* const kSaverName = "PLICORA_TEST_SAVER_NAME";
 const QString kReady = QStringLiteral("ready.");
 const QString kGo = QStringLiteral("go");
 constexpr int kSavesPerCopy = 400;
+constexpr int kCopyTimeoutMs = 60000;
 
 } // namespace
 
@@ -65,12 +67,8 @@ void ArchiveCopiesTest::concurrentSavesKeepApart()
     std::vector<std::unique_ptr<QProcess>> copies;
     for (const QString& name : names) {
         auto copy = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kSaverDir), dir.path());
-        env.insert(QString::fromLatin1(kSaverName), name);
-        copy->setProcessEnvironment(env);
-        copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        copy->start(QCoreApplication::applicationFilePath(), {});
+        startChild(*copy, {}, {{kSaverDir, dir.path()}, {kSaverName, name}},
+                   QProcess::ForwardedErrorChannel);
         QVERIFY(copy->waitForStarted());
         copies.push_back(std::move(copy));
     }
@@ -78,9 +76,9 @@ void ArchiveCopiesTest::concurrentSavesKeepApart()
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(kReady + name)), 20000);
     QVERIFY(QFile(dir.filePath(kGo)).open(QIODevice::WriteOnly));
     for (auto& copy : copies) {
-        QVERIFY(copy->waitForFinished(60000));
-        QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
-        QVERIFY2(copy->exitCode() == 0, copy->readAllStandardOutput().constData());
+        finishChild(*copy, kCopyTimeoutMs);
+        if (QTest::currentTestFailed())
+            return;
     }
 
     const QByteArray archive = ProgramRun::readFile(dir.filePath(kArchivio));

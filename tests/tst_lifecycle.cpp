@@ -12,6 +12,7 @@
 #include "src/QREPU.h"
 #include "src/core/Archive.h"
 #include "src/core/IndirizzoRec.h"
+#include "tests/support/ChildProcess.h"
 #include "ui_MainU.h"
 
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
@@ -33,6 +33,7 @@ namespace {
 // Termination and the hint colour last for the rest of a process: such roads run in a child.
 const char* const kRoadVariable = "PLICORA_LIFECYCLE_ROAD";
 constexpr int kLoopTimeoutMs = 20000;
+constexpr int kChildTimeoutMs = 3 * kLoopTimeoutMs;
 const QString kIni = QStringLiteral("Allinea1.ini");
 const QString kLogo = QStringLiteral("IMMAGINE.BMP");
 const QColor kYellow(255, 255, 0);
@@ -173,23 +174,6 @@ private:
     WatchingDialogs* watching_;
     std::unique_ptr<DialogPresenter> previous_;
 };
-
-// Runs one road of slot in a child process of this test program; it must pass and exit with 0.
-void runChild(const char* slot, const QString& road)
-{
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kRoadVariable), road);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(slot)});
-    QVERIFY(child.waitForFinished(3 * kLoopTimeoutMs));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
-    QVERIFY2(output.contains("PASS   : LifecycleTest::" + QByteArray(slot) + "()"),
-             output.constData());
-}
 
 // Stops a loop that never ends; the road then fails.
 struct LoopTimeout {
@@ -382,7 +366,7 @@ private slots:
     void unopenableArchive()
     {
         QFETCH(QString, road);
-        runChild("unopenableArchiveRoad", road);
+        runTestInChild(*this, "unopenableArchiveRoad", {{kRoadVariable, road}}, kChildTimeoutMs);
     }
     void unopenableArchiveRoad()
     {
@@ -572,7 +556,7 @@ private slots:
     void endWhilePreviewOpen()
     {
         QFETCH(QString, road);
-        runChild("endWhilePreviewOpenRoad", road);
+        runTestInChild(*this, "endWhilePreviewOpenRoad", {{kRoadVariable, road}}, kChildTimeoutMs);
     }
     void endWhilePreviewOpenRoad()
     {

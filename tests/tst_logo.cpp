@@ -78,6 +78,42 @@ QStringList boxes(ProgramRun& run, ShownBox::Kind kind)
     return texts;
 }
 
+// Salva said only that it could not create the logo file.
+void verifySaveCouldNotCreate(ProgramRun& run)
+{
+    const QStringList errors = boxes(run, ShownBox::ErrorBox);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(
+        errors.front().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(logoPath(run))),
+        qPrintable(errors.front()));
+    QCOMPARE(boxes(run, ShownBox::Message), QStringList());
+}
+
+// A directory named like the logo with a file in it, made before the program starts.
+class LogoDirectory {
+public:
+    explicit LogoDirectory(ProgramRun& run)
+        : path_(logoPath(run)), inside_(path_ + QStringLiteral("/inside.bmp")),
+          content_(picture(20, 10).toBmp()), made_(QDir().mkpath(path_))
+    {
+        if (made_)
+            run.writeFile(inside_, content_);
+    }
+    bool made() const { return made_; }
+    // It is still there, its file whole.
+    void verifyKept() const
+    {
+        QVERIFY(QFileInfo(path_).isDir());
+        QCOMPARE(ProgramRun::readFile(inside_), content_);
+    }
+
+private:
+    const QString path_;
+    const QString inside_;
+    const QByteArray content_;
+    const bool made_;
+};
+
 QImage grabPanel(ProgramRun& run)
 {
     return run.main().ui->Panel1->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -306,10 +342,8 @@ private slots:
     {
         QFETCH(bool, cancel);
         ProgramRun run;
-        const QString inside = logoPath(run) + QStringLiteral("/inside.bmp");
-        const QByteArray content = picture(20, 10).toBmp();
-        QVERIFY(QDir().mkpath(logoPath(run)));
-        run.writeFile(inside, content);
+        const LogoDirectory directory(run);
+        QVERIFY(directory.made());
         run.start();
         QCOMPARE(run.dialogs().texts(), QStringList());
         QVERIFY(run.main().ui->Image2->picture().isEmpty());
@@ -320,33 +354,26 @@ private slots:
             QCOMPARE(run.dialogs().texts(), QStringList());
             QVERIFY(run.main().ui->Image2->picture().isEmpty());
         }
-        QVERIFY(QFileInfo(logoPath(run)).isDir());
-        QCOMPARE(ProgramRun::readFile(inside), content);
+        directory.verifyKept();
     }
 
     // Salva cannot write over a directory of the logo's name: the create error, and no message.
     void saveOverADirectoryFailsAndLeavesItAlone()
     {
         ProgramRun run;
-        const QString inside = logoPath(run) + QStringLiteral("/inside.bmp");
-        const QByteArray content = picture(20, 10).toBmp();
-        QVERIFY(QDir().mkpath(logoPath(run)));
-        run.writeFile(inside, content);
+        const LogoDirectory directory(run);
+        QVERIFY(directory.made());
         run.start();
         const Bitmap shown = picture(30, 20);
         run.main().ui->Image2->setPicture(shown);
         run.dialogs().clear();
 
         click(run.main().ui->SalvaImm);
-        const QStringList errors = boxes(run, ShownBox::ErrorBox);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.front().startsWith(
-                     QStringLiteral("Cannot create file \"%1\". ").arg(logoPath(run))),
-                 qPrintable(errors.front()));
-        QCOMPARE(boxes(run, ShownBox::Message), QStringList());
+        verifySaveCouldNotCreate(run);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(run.main().ui->Image2->picture().image(), shown.image());
-        QVERIFY(QFileInfo(logoPath(run)).isDir());
-        QCOMPARE(ProgramRun::readFile(inside), content);
+        directory.verifyKept();
     }
 
     void failedSaveLeavesTheOlderFileWhole()
@@ -367,12 +394,9 @@ private slots:
         click(run.main().ui->SalvaImm);
         QFile::setPermissions(run.programDir(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QStringList errors = boxes(run, ShownBox::ErrorBox);
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.front().startsWith(
-                     QStringLiteral("Cannot create file \"%1\". ").arg(logoPath(run))),
-                 qPrintable(errors.front()));
-        QCOMPARE(boxes(run, ShownBox::Message), QStringList());
+        verifySaveCouldNotCreate(run);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(ProgramRun::readFile(logoPath(run)), older);
     }
 

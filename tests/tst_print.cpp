@@ -4,12 +4,12 @@
 #include "platform/Report.h"
 #include "src/MainU.h"
 #include "src/QREPU.h"
+#include "tests/support/Ink.h"
 #include "ui_MainU.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -90,18 +90,6 @@ private:
 
 constexpr int kCheckDpi = 200;
 
-QImage renderedPage(const TQRFM& form, int dpi)
-{
-    QImage page(qRound(297 / 25.4 * dpi), qRound(210 / 25.4 * dpi), QImage::Format_RGB32);
-    const int dotsPerMetre = qRound(dpi / 0.0254);
-    page.setDotsPerMeterX(dotsPerMetre);
-    page.setDotsPerMeterY(dotsPerMetre);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    form.QREP->render(painter);
-    return page;
-}
-
 // QRINTEST1's box on the sheet, in pixels at dpi.
 QRect lineArea(const TQRFM& form, int dpi)
 {
@@ -110,17 +98,6 @@ QRect lineArea(const TQRFM& form, int dpi)
     return QRect(qRound((margin + box.left).toDevice(dpi)),
                  qRound((margin + box.top).toDevice(dpi)), qRound(box.width.toDevice(dpi)),
                  qRound(box.height.toDevice(dpi)));
-}
-
-QRect inkIn(const QImage& page, const QRect& area)
-{
-    QRect found;
-    const QRect within = area & page.rect();
-    for (int y = within.top(); y <= within.bottom(); ++y)
-        for (int x = within.left(); x <= within.right(); ++x)
-            if (qGray(page.pixel(x, y)) < 128)
-                found |= QRect(x, y, 1, 1);
-    return found;
 }
 
 bool spoolerReachable()
@@ -333,7 +310,7 @@ private slots:
                                             "-singlefile", pdf, dir.filePath("page")});
         QImage spooled(dir.filePath("page.pgm"));
         QVERIFY(!spooled.isNull());
-        const QImage reference = renderedPage(run.report(), kCheckDpi);
+        const QImage reference = renderedPage(*run.report().QREP, kCheckDpi, Qt::white);
         const QRect expected = inkIn(reference, lineArea(run.report(), kCheckDpi));
         QVERIFY(!expected.isEmpty());
         const QRect search = expected.adjusted(-40, -40, 40, 40);

@@ -5,8 +5,8 @@
 #include "platform/core/ReportLayout.h"
 #include "src/QREPU.h"
 #include "src/core/Envelope.h"
+#include "tests/support/Ink.h"
 
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,19 +22,11 @@
 
 namespace {
 
-constexpr double kScreenDpi = 96;
+constexpr int kScreenDpi = 96;
 const QString kRejectingQueue = QStringLiteral("PlicoraReject");
 const QColor kSheet(200, 200, 200);
 // A preview still open after this long would wait for good: the test closes it and fails.
 constexpr int kPreviewWaitMs = 5000;
-
-QByteArray storedLayout()
-{
-    QFile file(QStringLiteral(":/forms/QREPU.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // node with the value at path ("band/objects/0/tenths") put in place; an undefined value
 // takes the key out.
@@ -62,37 +54,15 @@ QJsonValue edited(const QJsonValue& node, QStringList path, const QJsonValue& va
 QByteArray editedLayout(const QString& path, const QJsonValue& value)
 {
     if (path.isNull())
-        return storedLayout();
-    const QJsonValue root = QJsonDocument::fromJson(storedLayout()).object();
+        return storedReportLayout();
+    const QJsonValue root = QJsonDocument::fromJson(storedReportLayout()).object();
     return QJsonDocument(edited(root, path.split(u'/'), value).toObject()).toJson();
 }
 
-// The whole A4 landscape sheet at 96 dpi, from its top-left corner.
+// The whole sheet at the screen's resolution: 1123 x 794 pixels.
 QImage renderPage(const Report& report)
 {
-    QImage page(1123, 794, QImage::Format_RGB32);
-    page.setDotsPerMeterX(3780);
-    page.setDotsPerMeterY(3780);
-    page.fill(kSheet);
-    QPainter painter(&page);
-    report.render(painter);
-    return page;
-}
-
-bool isInk(QRgb pixel)
-{
-    return qGray(pixel) < 128;
-}
-
-// The smallest rectangle holding every dark pixel of the area.
-QRect inkIn(const QImage& page, const QRect& area)
-{
-    QRect found;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (isInk(page.pixel(x, y)))
-                found |= QRect(x, y, 1, 1);
-    return found;
+    return renderedPage(report, kScreenDpi, kSheet);
 }
 
 // The sheet position of a band position: the band starts at the 5 mm margins (18.9 pixels).
@@ -143,7 +113,7 @@ private slots:
     {
         QFETCH(double, dpi);
         Report report(nullptr, dpi);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         const ReportObject* label = report.titleBand()->find("QRINTEST1");
         QVERIFY(label);
         QTEST(label->left(), "left");
@@ -278,7 +248,7 @@ private slots:
     {
         QFETCH(bool, before);
         Report report(nullptr, kScreenDpi);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         QList<bool> created; // each window the report made: a preview not yet shown
         connect(&report, &Report::windowCreated, this, [&created](QWidget* window) {
             created.append(qobject_cast<QPrintPreviewDialog*>(window) && !window->isVisible());
@@ -349,7 +319,7 @@ private slots:
     void pixelPositionsConvertAtScreenResolution()
     {
         Report report(nullptr, 120);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         ReportObject* label = report.titleBand()->find("QRVIA");
         label->setLeft(120);
         QCOMPARE(label->size().left.millimetres(), 25.4);
@@ -378,7 +348,7 @@ private slots:
     void imageKeepsItsOwnCopy()
     {
         Report report(nullptr, kScreenDpi);
-        loadReportLayout(report, storedLayout());
+        loadReportLayout(report, storedReportLayout());
         auto* image = dynamic_cast<ReportImage*>(report.titleBand()->find("QRImage"));
         QVERIFY(image);
         QImage source(10, 10, QImage::Format_RGB32);

@@ -2,10 +2,10 @@
 
 #include "platform/Application.h"
 #include "src/MainU.h"
+#include "tests/support/ChildProcess.h"
 #include "ui_MainU.h"
 
 #include <QEventLoop>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -30,17 +30,7 @@ private slots:
     void roads()
     {
         QFETCH(QString, road);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kRoadVariable), road);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("road")});
-        QVERIFY(child.waitForFinished(2 * kLoopTimeoutMs));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 output.constData());
-        QVERIFY2(output.contains("PASS   : ShutdownTest::road()"), output.constData());
+        runTestInChild(*this, "road", {{kRoadVariable, road}}, 2 * kLoopTimeoutMs);
     }
 
     // One road to the end of the program, run by roads() in a child process.

@@ -4,6 +4,7 @@
 #include "platform/GroupBox.h"
 #include "platform/UpDown.h"
 #include "src/MainU.h"
+#include "tests/support/ChildProcess.h"
 #include "ui_MainU.h"
 
 #include <QAbstractButton>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -36,28 +36,19 @@ constexpr qint64 earliest(qint64 ms)
     return ms * 95 / 100 - 1;
 }
 
-// Runs slot in a child process of this test program on two screens; it must pass.
-void runOnTwoScreens(const char* slot)
+// Runs slot of tests in a child process of this test program on two screens; it must pass.
+void runOnTwoScreens(const QObject& tests, const char* slot)
 {
     QTemporaryDir dir;
     QFile config(dir.filePath(QStringLiteral("screens.json")));
     QVERIFY(config.open(QIODevice::WriteOnly));
     config.write(kTwoScreens);
     config.close();
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                       QStringLiteral("offscreen:configfile=") + config.fileName());
-    environment.insert(QString::fromLatin1(kTwoScreensVariable), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(slot)});
-    QVERIFY(child.waitForFinished(kChildTimeoutMs));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
-    QVERIFY2(output.contains("PASS   : WindowTest::" + QByteArray(slot) + "()"),
-             output.constData());
+    runTestInChild(
+        tests, slot,
+        {{"QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + config.fileName()},
+         {kTwoScreensVariable, QStringLiteral("1")}},
+        kChildTimeoutMs);
 }
 
 QWidget* control(TMainFM& form, const char* name)
@@ -382,7 +373,7 @@ private slots:
 
     // The main window centres on the desktop, all screens together; a box centres on the
     // primary screen. With two screens the two centres lie apart.
-    void placementOnTwoScreens() { runOnTwoScreens("placementOnTwoScreensRoad"); }
+    void placementOnTwoScreens() { runOnTwoScreens(*this, "placementOnTwoScreensRoad"); }
     void placementOnTwoScreensRoad()
     {
         if (qEnvironmentVariableIsEmpty(kTwoScreensVariable))
