@@ -12,8 +12,8 @@ class TMainFM;
 
 // The main window and every command handler of the program. The handlers are defined in one
 // file per concern: MainU.cpp (start-up and window), MainArchive.cpp, MainAlign.cpp,
-// MainLogo.cpp, MainPrint.cpp. The stored layout names each
-// handler, which the layer finds by name on the meta-object.
+// MainLogo.cpp, MainPrint.cpp. The stored layout names each handler, which the layer finds by
+// name on the meta-object.
 class TMainFM : public QWidget {
     Q_OBJECT
 public:
